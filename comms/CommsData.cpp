@@ -1,0 +1,319 @@
+#include "CommsData.h"
+
+#include "MainThread.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstring>
+
+TCommsData::TCommsData(QObject *parent) : QObject(parent)
+{
+    FSerialPort.OnReceive = [this](TSerialPort *, const QByteArray &buffer) { SerialPortReceive(buffer); };
+    FSerialPort.OnConnect = [this](TSerialPort *, const QString &) { SerialPortConnect(); };
+    FSerialPort.OnDisconnect = [this](TSerialPort *, const QString &) { SerialPortDisconnect(); };
+}
+
+TCommsData::~TCommsData()
+{
+    OnStatusChange = nullptr;
+    FSerialPort.OnDisconnect = nullptr;
+    Disconnect();
+}
+
+// ---------------------------------------------------------------- transport
+
+void TCommsData::SendBlock(const TBytes &Data, uint32_t Size)
+{
+    uint8_t frame[maxFrameSize(sizeof(TBytes))];
+    const uint32_t count = EncodeFrame(Data.data(), std::min<uint32_t>(Size, sizeof(TBytes)), frame);
+    try {
+        FSerialPort.SendData(frame, count);
+    } catch (const std::exception &) {
+        throw EConnectionException("Port not open.");
+    }
+}
+
+bool TCommsData::TransceiveBlock(const TBytes &Data, uint32_t Size, uint8_t ExpectedResponsecode,
+                                 int32_t TimeOutValue)
+{
+    {
+        std::lock_guard guard(FReceiverLock);
+        FReceiver.ResetProtocol(); // before the request leaves: a fast reply is caught too
+        FAwaitedCode = ExpectedResponsecode;
+    }
+    struct EndOfExchange {
+        TCommsData *link;
+        ~EndOfExchange()
+        {
+            std::lock_guard guard(link->FReceiverLock);
+            link->FAwaitedCode = -1;
+        }
+    } endOfExchange{this};
+
+    SendBlock(Data, Size);
+    if (TimeOutValue <= 0)
+        return false;
+    return WaitForReply(std::chrono::steady_clock::now() + TimeOutValue * PollingStep);
+}
+
+bool TCommsData::WaitForReply(std::chrono::steady_clock::time_point deadline)
+{
+    if (!IsMainThread()) {
+        std::unique_lock lock(FReceiverLock);
+        return FReplyArrived.wait_until(lock, deadline, [this] { return FReceiver.FrameComplete(); });
+    }
+
+    // The main thread parses the reply itself, so it keeps its event loop
+    // running; the receive handler ends the loop when the reply is complete.
+    const auto replyComplete = [this] {
+        std::lock_guard guard(FReceiverLock);
+        return FReceiver.FrameComplete();
+    };
+    while (!replyComplete()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        QEventLoop loop;
+        QEventLoop *outer = FMainThreadWait;
+        FMainThreadWait = &loop;
+        QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        FMainThreadWait = outer;
+    }
+    return true;
+}
+
+void TCommsData::SerialPortReceive(const QByteArray &Buffer)
+{
+    bool replyComplete = false;
+    {
+        std::lock_guard guard(FReceiverLock);
+        for (const char c : Buffer) {
+            const auto b = static_cast<uint8_t>(c);
+            FReceivedABlockAck = FReceivedABlockAck || b == 0x41;
+            FReceiver.HandleByte(b);
+            // Only the reply to the request just sent counts: drop any other
+            // complete frame at once, so that a reply right behind it in the
+            // same chunk is not lost.
+            if (FReceiver.FrameComplete() && FAwaitedCode >= 0
+                && (FReceiver.InputCount == 0 || FReceiver.InputData[0] != FAwaitedCode))
+                FReceiver.ResetProtocol();
+        }
+        replyComplete = FAwaitedCode >= 0 && FReceiver.FrameComplete();
+    }
+    if (replyComplete) {
+        FReplyArrived.notify_all();
+        if (FMainThreadWait)
+            FMainThreadWait->quit();
+    }
+}
+
+void TCommsData::HandleByte(uint8_t B)
+{
+    std::lock_guard guard(FReceiverLock);
+    FReceiver.HandleByte(B);
+}
+
+void TCommsData::ResetProtocol()
+{
+    std::lock_guard guard(FReceiverLock);
+    FReceiver.ResetProtocol();
+}
+
+bool TCommsData::ProtocolBusy() const
+{
+    std::lock_guard guard(FReceiverLock);
+    return FReceiver.ProtocolBusy();
+}
+
+bool TCommsData::ProtocolFault() const
+{
+    std::lock_guard guard(FReceiverLock);
+    return FReceiver.ProtocolFault();
+}
+
+uint32_t TCommsData::ProtocolState() const
+{
+    std::lock_guard guard(FReceiverLock);
+    return FReceiver.ProtocolState;
+}
+
+QByteArray TCommsData::ReplyBlock() const
+{
+    std::lock_guard guard(FReceiverLock);
+    return QByteArray(reinterpret_cast<const char *>(FReceiver.InputData), FReceiver.InputCount);
+}
+
+bool TCommsData::TakeReceivedABlockAck()
+{
+    std::lock_guard guard(FReceiverLock);
+    return std::exchange(FReceivedABlockAck, false);
+}
+
+bool TCommsData::CopyReply(void *record, size_t size) const
+{
+    std::lock_guard guard(FReceiverLock);
+    // A reply shorter than its record is no acceptable reply: the rest of the
+    // buffer holds bytes of an earlier frame.
+    if (!FReceiver.FrameComplete() || FReceiver.InputCount < 1 + size)
+        return false;
+    std::memcpy(record, FReceiver.InputData + 1, size);
+    return true;
+}
+
+// ----------------------------------------------------------------- commands
+
+void TCommsData::Exchange(uint8_t code, const void *payload, uint32_t payloadSize, uint8_t expected,
+                          const char *failure, int32_t timeOut, void *reply, size_t replySize)
+{
+    std::lock_guard exchange(FLock);
+    TBytes Data{};
+    Data[0] = code;
+    if (payloadSize)
+        std::memcpy(Data.data() + 1, payload, payloadSize);
+    const uint32_t Size = 1 + payloadSize;
+    if (!TransceiveBlock(Data, Size, expected, timeOut) || (reply && !CopyReply(reply, replySize)))
+        throw EConnectionException(failure);
+}
+
+template <class T> T TCommsData::ReadRecord(uint8_t code, const char *failure, int32_t timeOut)
+{
+    T record{};
+    Exchange(code, nullptr, 0, static_cast<uint8_t>(code + 0x80), failure, timeOut, &record, sizeof record);
+    return record;
+}
+
+TPeltaTimeDate TCommsData::GetPeltaTimeDate()
+{
+    return ReadRecord<TPeltaTimeDate>(0x00, "Pelta did not return time-date settings.");
+}
+
+void TCommsData::SetPeltaTimeDate(const TPeltaTimeDate &Value)
+{
+    Exchange(0x40, &Value, sizeof Value, 0x80, "Pelta did not accept time-date settings.", 200);
+}
+
+TPersonality TCommsData::GetPersonality()
+{
+    return ReadRecord<TPersonality>(0x01, "Pelta did not return personality.");
+}
+
+TServiceSettings TCommsData::GetServiceSettings()
+{
+    return ReadRecord<TServiceSettings>(0x02, "Pelta did not return service settings.");
+}
+
+void TCommsData::SetServiceSettings(const TServiceSettings &Value)
+{
+    Exchange(0x42, &Value, sizeof Value, 0x82, "Pelta did not accept service settings.", 500);
+}
+
+TSetupSettings TCommsData::GetSetupSettings()
+{
+    return ReadRecord<TSetupSettings>(0x03, "Pelta did not return setup settings.");
+}
+
+void TCommsData::SetSetupSettings(const TSetupSettings &Value)
+{
+    Exchange(0x43, &Value, sizeof Value, 0x83, "Pelta did not accept setup settings.", 1000);
+}
+
+TUserSettings TCommsData::GetUserSettings()
+{
+    return ReadRecord<TUserSettings>(0x04, "Pelta did not return user settings.");
+}
+
+void TCommsData::SetUserSettings(const TUserSettings &Value)
+{
+    Exchange(0x44, &Value, sizeof Value, 0x84, "Pelta did not accept user settings.", 200);
+}
+
+TStatus TCommsData::GetStatus()
+{
+    return ReadRecord<TStatus>(0x05, "Pelta did not return memory status.");
+}
+
+void TCommsData::ClearMemory()
+{
+    const uint16_t MagicToken = 0x6B2E; // sent low byte first
+    Exchange(0x45, &MagicToken, sizeof MagicToken, 0x85, "Pelta did not accept command to clear the memory.", 5000);
+}
+
+TMeasurement TCommsData::GetMemorySlot(uint8_t Value)
+{
+    TMeasurement slot{};
+    Exchange(0x06, &Value, 1, 0x86, "Pelta did not return memory slot contents.", 200, &slot, sizeof slot);
+    return slot;
+}
+
+TRealtime TCommsData::GetPeltaRealtime()
+{
+    return ReadRecord<TRealtime>(0x07, "Pelta did not return real time data.");
+}
+
+void TCommsData::SetPWM(const TPWM &Value)
+{
+    Exchange(0x48, &Value, sizeof Value, 0x87, "Pelta did not accept PWM value.", 200);
+}
+
+void TCommsData::SetVoltage(const TVoltage &Value)
+{
+    Exchange(0x49, &Value, sizeof Value, 0x87, "Pelta did not accept Voltage value.", 200);
+}
+
+// --------------------------------------------------------------------- port
+
+void TCommsData::Connect()
+{
+    if (FConnectionState.load() != csDisconnected)
+        return;
+    if (HasValidComport())
+        FSerialPort.Open(); // an error leaves the state disconnected
+    FConnectionState = FSerialPort.IsConnected() ? csConnected : csDisconnected;
+    if (Connected())
+        ResetProtocol();
+    RaiseStatusChange();
+}
+
+void TCommsData::Disconnect()
+{
+    FSerialPort.Close();
+    FConnectionState = csDisconnected;
+    RaiseStatusChange();
+}
+
+void TCommsData::SerialPortConnect()
+{
+    FConnectionState = csConnected;
+    RaiseStatusChange();
+}
+
+void TCommsData::SerialPortDisconnect()
+{
+    FConnectionState = csDisconnected;
+    RaiseStatusChange();
+}
+
+void TCommsData::RaiseStatusChange()
+{
+    if (OnStatusChange)
+        OnStatusChange(this);
+}
+
+bool TCommsData::HasValidComport() const
+{
+    const TPortId port = FSerialPort.Port();
+    if (port.isEmpty())
+        return false;
+    // A device path given explicitly (a pseudo-terminal, say) counts as a port.
+    if (port.startsWith(QLatin1Char('/')))
+        return QFileInfo::exists(port);
+    return ExistingSerialPorts(FSystemRoot).contains(port);
+}
+
+void TCommsData::FillAvailableComPortsList(QStringList &Strings) const
+{
+    Strings = ExistingSerialPorts(FSystemRoot);
+}
