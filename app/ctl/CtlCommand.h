@@ -1,0 +1,38 @@
+// The command-line tool's commands: each one a function over parsed arguments.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <stdexcept>
+
+class TCommsData;
+
+// A mistake in how the tool was called; exits with 2.
+class EUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TCtlContext {
+    QString port;        // --port DEVICE, empty when not given
+    QStringList args;    // the command's own arguments
+    QTextStream &out;
+    QTextStream &err;
+    // Opens the link to the instrument on `port`; throws on failure.
+    std::function<TCommsData &()> link;
+};
+
+struct TCtlCommand {
+    const char *name;
+    const char *usage;
+    std::function<int(TCtlContext &)> run;
+};
+
+// The commands that talk to the instrument.
+QList<TCtlCommand> DeviceCommands();
+
+// Takes "--name VALUE" out of args; returns the default when absent.
+QString TakeOption(QStringList &args, const QString &name, const QString &fallback = {});
