@@ -13,6 +13,14 @@ TCommsData::TCommsData(QObject *parent) : QObject(parent)
     FSerialPort.OnReceive = [this](TSerialPort *, const QByteArray &buffer) { SerialPortReceive(buffer); };
     FSerialPort.OnConnect = [this](TSerialPort *, const QString &) { SerialPortConnect(); };
     FSerialPort.OnDisconnect = [this](TSerialPort *, const QString &) { SerialPortDisconnect(); };
+
+    FTDIDetector.OnArrival = [this](TFTDI_VCOM *sender) { FTDIDetectorArrival(sender); };
+    FTDIDetector.OnRemove = [this](TFTDI_VCOM *sender) { FTDIDetectorRemove(sender); };
+    // Vendor first: its check reports a removal, ignored while no port is
+    // selected; the product's check then preselects a cable already plugged
+    // in, before anyone listens to OnCableAttached.
+    FTDIDetector.SetVendorID(DefaultVendorID);
+    FTDIDetector.SetProductID(DefaultProductID);
 }
 
 TCommsData::~TCommsData()
@@ -316,4 +324,38 @@ bool TCommsData::HasValidComport() const
 void TCommsData::FillAvailableComPortsList(QStringList &Strings) const
 {
     Strings = ExistingSerialPorts(FSystemRoot);
+}
+
+// ------------------------------------------------------------ cable detection
+
+void TCommsData::FindCable()
+{
+    SelectPort(spNone);
+    FTDIDetectorArrival(&FTDIDetector);
+}
+
+void TCommsData::FTDIDetectorArrival(TFTDI_VCOM *)
+{
+    // An open connection is never moved to another port.
+    if (FConnectionState.load() != csDisconnected)
+        return;
+    if (FTDIDetector.Count() <= 0)
+        return;
+    const TPortId oldPort = Port();
+    SelectPort(FTDIDetector.ComArray().first());
+    if (Port() != oldPort && OnCableAttached)
+        OnCableAttached(this);
+}
+
+void TCommsData::FTDIDetectorRemove(TFTDI_VCOM *)
+{
+    if (Port() == spNone)
+        return;
+    // The selected port is gone unless the last scan still lists it. The
+    // port itself is closed by whoever handles the event.
+    if (FTDIDetector.ComArray().contains(Port()))
+        return;
+    SelectPort(spNone);
+    if (OnCableDetached)
+        OnCableDetached(this);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ExchangeLock.h"
+#include "FTDI_VCOM.h"
 #include "Framing.h"
 #include "PeltaTypes.h"
 #include "SerialPort.h"
@@ -98,13 +99,24 @@ public:
     TPortId Port() const { return FSerialPort.Port(); }
     void SelectPort(const TPortId &port) { FSerialPort.SetPort(port); }
     TSerialPort &SerialPort() { return FSerialPort; }
-    // Where the list of existing ports is read; tests point it at a fake tree.
-    void SetSystemRoot(const QString &root) { FSystemRoot = root; }
+    // Where the list of existing ports and the cables are read; tests point
+    // it at a fake tree.
+    void SetSystemRoot(const QString &root)
+    {
+        FSystemRoot = root;
+        FTDIDetector.SetSystemRoot(root);
+    }
+    // Forgets the selected port and selects the first cable of the
+    // detector's last scan; no new scan.
+    void FindCable();
 
     std::function<void(TCommsData *)> OnStatusChange;
     std::function<void(TCommsData *)> OnCableAttached;
     std::function<void(TCommsData *)> OnCableDetached;
     TCommsProgressNotification OnProgress;
+
+    // Recognises the instrument's cable; its events select and clear the port.
+    TFTDI_VCOM FTDIDetector;
 
 private:
     void SerialPortReceive(const QByteArray &Buffer);
@@ -117,6 +129,8 @@ private:
     void Exchange(uint8_t code, const void *payload, uint32_t payloadSize, uint8_t expected,
                   const char *failure, int32_t timeOut, void *reply = nullptr, size_t replySize = 0);
     void RaiseStatusChange();
+    void FTDIDetectorArrival(TFTDI_VCOM *Sender);
+    void FTDIDetectorRemove(TFTDI_VCOM *Sender);
 
     TSerialPort FSerialPort;
     QString FSystemRoot = QStringLiteral("/");
