@@ -1,0 +1,27 @@
+#include "PeltaText.h"
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five codes it
+// leaves undefined pass through as their C1 control characters.
+constexpr char16_t HighControlRange[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+} // namespace
+
+QString PeltaText(const TTextField &field)
+{
+    QString text;
+    text.reserve(TEXT_FIELD_SIZE);
+    for (const char c : field) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0)
+            break;
+        text.append(b >= 0x80 && b <= 0x9F ? QChar(HighControlRange[b - 0x80]) : QChar(b));
+    }
+    return text;
+}

@@ -1,0 +1,39 @@
+#include "SummaryModel.h"
+
+TSummaryModel::TSummaryModel(const QLocale &locale, QObject *parent) : QAbstractTableModel(parent), FLocale(locale)
+{
+}
+
+int TSummaryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TSummaryModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TSummaryModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole
+        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const TSummaryRow &row = FRows[index.row()];
+    return index.column() == KeyColumn ? row.key : row.value;
+}
+
+void TSummaryModel::ShowMemorySlot(const TMeasurementClass *Value)
+{
+    beginResetModel();
+    FRows = Value ? SummaryRows(Value->Measurement, FLocale) : QList<TSummaryRow>();
+    endResetModel();
+}
+
+QString TSummaryModel::Value(const QString &key) const
+{
+    for (const TSummaryRow &row : FRows)
+        if (row.key == key)
+            return row.value;
+    return {};
+}
