@@ -20,6 +20,20 @@ QString CannotWrite(const QString &path, const QString &reason)
     return QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason);
 }
 
+// A write may take only part of a record (a disk filling up); the rest is
+// tried again so that a real failure comes with its reason.
+bool WriteAll(QIODevice &file, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
 } // namespace
 
 QString StoredMessage(qsizetype count)
@@ -75,13 +89,16 @@ TSaveFileResult SaveMeasurementFile(const QString &path, TMeasurementListModel &
 {
     TSaveFileResult result;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: QSaveFile in Qt 6.4 overlooks a failure of its last buffer
+    // flush and commits a cut-off file. Without a buffer every failure shows
+    // at the write that hit it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         result.message = CannotOpen(path, file.errorString());
         return result;
     }
     for (int row = 0; row < list.Count(); ++row) {
         const TMeasurement &record = list.Measurement(row).Measurement;
-        if (file.write(reinterpret_cast<const char *>(&record), MeasurementRecordSize) != MeasurementRecordSize) {
+        if (!WriteAll(file, reinterpret_cast<const char *>(&record), MeasurementRecordSize)) {
             result.message = CannotWrite(path, file.errorString());
             return result; // the unfinished copy is discarded, the old file kept
         }
