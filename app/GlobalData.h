@@ -1,0 +1,51 @@
+// The settings store: keeps the position and size of windows and controls in
+// the settings file between runs, and holds the image list shared by menus,
+// toolbars and tabs.
+//
+// Each control's section is its object name. Every operation opens the file
+// anew and every write reaches it at once; nothing is cached. Recalling
+// leaves a property as it is when its key is missing or not an integer.
+// A write that fails throws EIniFileException "Unable to write to <file>".
+#pragma once
+
+#include "IniFile.h"
+#include "MenuImages.h"
+
+#include <QObject>
+#include <QString>
+
+class QCheckBox;
+class QTableView;
+class QWidget;
+
+inline const QString INIFILENAME = QStringLiteral("Pelta.ini");
+
+class TGlobalData : public QObject {
+    Q_OBJECT
+public:
+    explicit TGlobalData(QObject *owner = nullptr);
+
+    // The settings file: the application data folder and "Pelta.ini".
+    static QString SettingsFileName();
+
+    // A window's frame position and its size.
+    void SaveFormSizePosition(const QWidget *Form);
+    void RecallFormSizePosition(QWidget *Form);
+    // "1" when ticked, "0" when not; any non-zero integer recalls as ticked.
+    void SaveCheckboxState(const QCheckBox *cb);
+    void RecallCheckboxState(QCheckBox *cb);
+    // Position within the parent, and size.
+    void SavePanelSize(const QWidget *Panel);
+    void RecallPanelSize(QWidget *Panel);
+    // Each column's width under its number, and the grid's size.
+    void SaveGridColumnWidths(const QTableView *Grid);
+    void RecallGridColumnWidths(QTableView *Grid);
+
+    const TMenuImages &MenuImages() const { return FMenuImages; }
+
+private:
+    void SaveGeometry(const QString &section, const QRect &rect);
+    QRect RecallGeometry(const QString &section, const QRect &current);
+
+    TMenuImages FMenuImages;
+};

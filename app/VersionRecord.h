@@ -1,0 +1,59 @@
+// A version record in the layout that Windows attaches to program files:
+// nested blocks, each with a length, a value length, a type (0 binary,
+// 1 text), a UTF-16 key and a value, children aligned on 32 bits. The root
+// "VS_VERSION_INFO" carries the fixed part; below it "StringFileInfo" holds
+// string tables keyed by language and code page ("040904E4"), and
+// "VarFileInfo" the translations. Little-endian throughout.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+inline constexpr uint32_t FixedFileInfoSignature = 0xFEEF04BD;
+
+// The fixed part: thirteen 32-bit fields, 52 bytes.
+struct TFixedFileInfo {
+    uint32_t Signature = FixedFileInfoSignature;
+    uint32_t StrucVersion = 0x00010000;
+    uint32_t FileVersionMS = 0;
+    uint32_t FileVersionLS = 0;
+    uint32_t ProductVersionMS = 0;
+    uint32_t ProductVersionLS = 0;
+    uint32_t FileFlagsMask = 0x3F;
+    uint32_t FileFlags = 0;
+    uint32_t FileOS = 0;
+    uint32_t FileType = 0;
+    uint32_t FileSubtype = 0;
+    uint32_t FileDateMS = 0;
+    uint32_t FileDateLS = 0;
+};
+inline constexpr int FixedFileInfoSize = 13 * 4;
+
+class TVersionRecord {
+public:
+    // A record that does not parse reads as having nothing.
+    explicit TVersionRecord(const QByteArray &data);
+
+    bool IsValid() const { return FRoot.has_value(); }
+    // The fixed part; none when the record lacks one or its signature is wrong.
+    std::optional<TFixedFileInfo> FixedFileInfo() const;
+    // A text value by its path below the root, names separated by "\" and
+    // compared without regard to case: "\StringFileInfo\040904E4\CompanyName".
+    std::optional<QString> QueryString(const QString &path) const;
+
+private:
+    struct TBlock {
+        QString Key;
+        uint16_t Type = 0;
+        QByteArray Value;
+        QList<TBlock> Children;
+    };
+    static std::optional<TBlock> ParseBlock(const QByteArray &data, qsizetype offset, qsizetype end);
+    const TBlock *Find(const QString &path) const;
+
+    std::optional<TBlock> FRoot;
+};
