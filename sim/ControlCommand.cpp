@@ -1,0 +1,47 @@
+#include "ControlCommand.h"
+
+#include "MeasurementGenerator.h"
+
+#include <QStringList>
+
+std::optional<TControlCommand> ParseControlLine(const QString &line, QString &error)
+{
+    using TKind = TControlCommand::TKind;
+    const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString name = words.value(0);
+    const QString argument = words.value(1);
+    TControlCommand command;
+    bool ok = words.size() == 2;
+
+    if (name == QLatin1String("fault")) {
+        const auto fault = FaultFromName(argument);
+        ok = ok && fault;
+        command.kind = TKind::Fault;
+        command.fault = fault.value_or(TFault::None);
+    } else if (name == QLatin1String("fault-code")) {
+        command.kind = TKind::FaultCode;
+        if (argument != QLatin1String("any")) {
+            command.code = ParseCommandCode(argument);
+            ok = ok && command.code;
+        }
+    } else if (name == QLatin1String("occupied")) {
+        command.kind = TKind::Occupied;
+        ok = ok && (argument == QLatin1String("0") || argument == QLatin1String("1"));
+        command.value = argument == QLatin1String("1");
+    } else if (name == QLatin1String("measurements")) {
+        command.kind = TKind::Measurements;
+        command.value = argument.toInt(&ok);
+        ok = ok && words.size() == 2 && command.value >= 0 && command.value <= MaxStoredMeasurements;
+    } else if (name == QLatin1String("drop") || name == QLatin1String("quit")) {
+        command.kind = name == QLatin1String("drop") ? TKind::Drop : TKind::Quit;
+        ok = words.size() == 1;
+    } else {
+        error = QStringLiteral("unknown command '%1'").arg(name);
+        return std::nullopt;
+    }
+    if (!ok) {
+        error = QStringLiteral("bad argument for '%1'").arg(name);
+        return std::nullopt;
+    }
+    return command;
+}

@@ -1,0 +1,21 @@
+// The control channel: one command per line on stdin, so that a test can
+// change the instrument's behaviour while it runs.
+#pragma once
+
+#include "ReplyFaults.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+struct TControlCommand {
+    enum class TKind { Fault, FaultCode, Occupied, Measurements, Drop, Quit };
+    TKind kind = TKind::Quit;
+    TFault fault = TFault::None; // Fault
+    std::optional<uint8_t> code; // FaultCode; nothing for "any"
+    int value = 0;               // Occupied (0 or 1), Measurements (count)
+};
+
+// The command of one line, or nothing with `error` set.
+std::optional<TControlCommand> ParseControlLine(const QString &line, QString &error);

@@ -1,0 +1,90 @@
+#include "SimOptions.h"
+
+#include "MeasurementGenerator.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+std::optional<int> boundedInt(const QString &text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= low && value <= high ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<TSimOptions> ParseSimOptions(const QStringList &arguments, QString &error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Stands in for the instrument on a pseudo-terminal; prints the device path first."));
+    parser.addHelpOption();
+    const QCommandLineOption measurements(QStringLiteral("measurements"),
+                                          QStringLiteral("Stored measurements, 0..255 (12)."),
+                                          QStringLiteral("N"), QStringLiteral("12"));
+    const QCommandLineOption occupied(QStringLiteral("occupied"),
+                                      QStringLiteral("Report the instrument as occupied."));
+    const QCommandLineOption noPacing(QStringLiteral("no-pacing"),
+                                      QStringLiteral("Reply at once instead of at 115200 baud."));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed of the stored measurements (1)."), QStringLiteral("S"),
+                                  QStringLiteral("1"));
+    const QCommandLineOption fault(QStringLiteral("fault"),
+                                   QStringLiteral("Reply fault: %1.").arg(FaultNames()),
+                                   QStringLiteral("NAME"), QStringLiteral("none"));
+    const QCommandLineOption faultCode(QStringLiteral("fault-code"),
+                                       QStringLiteral("Limit the fault to one command code (0x05 or 5)."),
+                                       QStringLiteral("CODE"));
+    const QCommandLineOption slowMs(QStringLiteral("slow-ms"),
+                                    QStringLiteral("Delay of slow-reply in ms (3000)."), QStringLiteral("MS"),
+                                    QStringLiteral("3000"));
+    const QCommandLineOption dropAfter(QStringLiteral("drop-after"),
+                                       QStringLiteral("Close the line and exit after N answered exchanges."),
+                                       QStringLiteral("N"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"),
+                                     QStringLiteral("One line per exchange on stderr."));
+    parser.addOptions({measurements, occupied, noPacing, seed, fault, faultCode, slowMs, dropAfter, verbose});
+    parser.process(arguments);
+
+    TSimOptions options;
+    options.occupied = parser.isSet(occupied);
+    options.pacing = !parser.isSet(noPacing);
+    options.verbose = parser.isSet(verbose);
+
+    const auto count = boundedInt(parser.value(measurements), 0, MaxStoredMeasurements);
+    bool seedOk = false;
+    options.seed = parser.value(seed).toULongLong(&seedOk);
+    const auto faultKind = FaultFromName(parser.value(fault));
+    const auto slow = boundedInt(parser.value(slowMs), 0, 3'600'000);
+    if (!count)
+        error = QStringLiteral("--measurements takes a number from 0 to 255");
+    else if (!seedOk)
+        error = QStringLiteral("--seed takes an unsigned number");
+    else if (!faultKind)
+        error = QStringLiteral("--fault takes one of %1").arg(FaultNames());
+    else if (!slow)
+        error = QStringLiteral("--slow-ms takes milliseconds");
+    if (!error.isEmpty())
+        return std::nullopt;
+    options.measurements = *count;
+    options.fault.fault = *faultKind;
+    options.fault.slowDelay = std::chrono::milliseconds(*slow);
+
+    if (parser.isSet(faultCode)) {
+        options.fault.onlyCode = ParseCommandCode(parser.value(faultCode));
+        if (!options.fault.onlyCode) {
+            error = QStringLiteral("--fault-code takes a byte value such as 0x05");
+            return std::nullopt;
+        }
+    }
+    if (parser.isSet(dropAfter)) {
+        options.dropAfter = boundedInt(parser.value(dropAfter), 0, INT_MAX);
+        if (!options.dropAfter) {
+            error = QStringLiteral("--drop-after takes a number of exchanges");
+            return std::nullopt;
+        }
+    }
+    return options;
+}

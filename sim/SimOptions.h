@@ -1,0 +1,23 @@
+// The simulator's command line.
+#pragma once
+
+#include "ReplyFaults.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+struct TSimOptions {
+    int measurements = 12;
+    bool occupied = false;
+    bool pacing = true;
+    uint64_t seed = 1;
+    TFaultSetting fault;
+    std::optional<int> dropAfter; // answered exchanges before the line vanishes
+    bool verbose = false;
+};
+
+// Parses the arguments (program name first). --help and --version print and
+// exit; a wrong value gives nothing and sets `error`.
+std::optional<TSimOptions> ParseSimOptions(const QStringList &arguments, QString &error);
