@@ -34,5 +34,8 @@ struct TCtlCommand {
 // The commands that talk to the instrument.
 QList<TCtlCommand> DeviceCommands();
 
+// The commands on the measurement memory and measurement files.
+QList<TCtlCommand> MeasurementCommands();
+
 // Takes "--name VALUE" out of args; returns the default when absent.
 QString TakeOption(QStringList &args, const QString &name, const QString &fallback = {});

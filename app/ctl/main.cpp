@@ -48,6 +48,7 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 
     QList<TCtlCommand> commands = DeviceCommands();
+    commands.append(MeasurementCommands());
     commands.append({"ports", "ports", listPorts});
 
     std::unique_ptr<TCommsData> link;

@@ -1,0 +1,110 @@
+// The memory read, the memory clear and the summary of a measurement file,
+// with the window's procedures and messages.
+#include "CommsData.h"
+#include "CtlCommand.h"
+#include "MeasurementFile.h"
+#include "MemoryTransfer.h"
+#include "SummaryModel.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString TakeFileArgument(TCtlContext &ctx, const char *command)
+{
+    if (ctx.args.isEmpty() || ctx.args.first().startsWith(u'-'))
+        throw EUsageError(std::string(command) + " needs FILE");
+    return ctx.args.takeFirst();
+}
+
+// Reads the instrument's memory into FILE: what the file holds is kept, a
+// measurement already there is not added again, and the file is replaced
+// only by a complete new one. A file that cannot be read stops everything
+// before the instrument is asked, so that it is never overwritten.
+int readMemory(TCtlContext &ctx)
+{
+    const QString path = TakeFileArgument(ctx, "read");
+    TMeasurementListModel list;
+    if (QFileInfo::exists(path)) {
+        const TOpenFileResult opened = OpenMeasurementFile(path, list);
+        if (!opened.ok) {
+            ctx.err << opened.message << '\n';
+            return 1;
+        }
+    }
+
+    TLinkMemoryDevice device(ctx.link());
+    const TReadMemoryResult result = ReadPeltaMemory(device, list);
+    if (result.outcome != TMemoryOutcome::Done) {
+        ctx.err << (result.message.isEmpty() ? QStringLiteral("Port not open.") : result.message) << '\n';
+        return 1;
+    }
+    ctx.out << result.message << '\n';
+
+    const TSaveFileResult saved = SaveMeasurementFile(path, list);
+    if (!saved.ok) {
+        ctx.err << saved.message << '\n';
+        return 1;
+    }
+    ctx.out << saved.message << '\n';
+    return 0;
+}
+
+int clearMemory(TCtlContext &ctx)
+{
+    if (ctx.args.removeAll(QStringLiteral("--yes")) == 0)
+        throw EUsageError("clear-memory erases every stored measurement; confirm with --yes");
+    TLinkMemoryDevice device(ctx.link());
+    const TMemoryOutcome outcome = ClearPeltaMemory(device, [] { return true; }, [&](bool erasing) {
+        if (erasing) {
+            ctx.out << ErasingText << '\n';
+            ctx.out.flush();
+        }
+    });
+    if (outcome == TMemoryOutcome::Occupied) {
+        ctx.err << MessageOf(outcome) << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+// The summary rows of measurement N of FILE, in the user's formats.
+int showSummary(TCtlContext &ctx)
+{
+    const QString path = TakeFileArgument(ctx, "show");
+    int number = 1;
+    if (!ctx.args.isEmpty()) {
+        bool ok = false;
+        number = ctx.args.takeFirst().toInt(&ok);
+        if (!ok || number < 1)
+            throw EUsageError("N is a measurement number from 1");
+    }
+
+    TMeasurementListModel list;
+    const TOpenFileResult opened = OpenMeasurementFile(path, list);
+    if (!opened.ok) {
+        ctx.err << opened.message << '\n';
+        return 1;
+    }
+    if (number > list.Count()) {
+        ctx.err << QStringLiteral("%1 holds %2 measurement(s).").arg(path).arg(list.Count()) << '\n';
+        return 1;
+    }
+
+    TSummaryModel summary(list.Locale());
+    summary.ShowMemorySlot(&list.Measurement(number - 1));
+    for (const TSummaryRow &row : summary.Rows())
+        ctx.out << SummaryLine(row) << '\n';
+    return 0;
+}
+
+} // namespace
+
+QList<TCtlCommand> MeasurementCommands()
+{
+    return {
+        {"read", "read FILE.pelta", readMemory},
+        {"clear-memory", "clear-memory --yes", clearMemory},
+        {"show", "show FILE.pelta [N]", showSummary},
+    };
+}
