@@ -9,6 +9,12 @@
 
 inline constexpr qint64 MeasurementRecordSize = sizeof(TMeasurement);
 
+// For the window's file dialogs.
+inline const QString MeasurementFileSuffix = QStringLiteral("pelta");
+inline const QString MeasurementFileFilter = QStringLiteral("Pelta files (*.pelta);;All files (*)");
+inline const QString OpenFileTitle = QStringLiteral("Open Pelta file");
+inline const QString SaveFileTitle = QStringLiteral("Save as Pelta file");
+
 inline const QString InvalidFileMessage = QStringLiteral("This is probably not a valid Pelta file.")
                                           + u'\n' + QStringLiteral("It is not possible to load this file.");
 

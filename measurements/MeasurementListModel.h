@@ -17,6 +17,10 @@
 
 using TMeasurementObjects = std::vector<std::unique_ptr<TMeasurementClass>>;
 
+// Asked when the window closes while ThereAreUnsavedItems (Yes keeps it open).
+inline const QString UnsavedItemsQuestion =
+    QStringLiteral("There appear to be unsaved measurements") + u'\n' + QStringLiteral("Do you want to save them first ?");
+
 class TMeasurementListModel : public QAbstractListModel {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "MeasurementFixture.h"
 #include "MeasurementListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,6 +58,7 @@ private slots:
     void removalKeepsSelectionOnItsMeasurement();
     void removedCaptionCanComeBack();
     void unsavedFlag();
+    void viewsSeeConsistentChanges();
 };
 
 void TestMeasurementList::caption_data()
@@ -248,6 +250,30 @@ void TestMeasurementList::unsavedFlag()
     QCOMPARE(list.Count(), 0);
     QVERIFY(!list.ThereAreUnsavedItems());
     QCOMPARE(spy.size(), 4);
+}
+
+void TestMeasurementList::viewsSeeConsistentChanges()
+{
+    // The tester checks every signal against the model's state as a view
+    // would see it; a removal announced for the wrong rows fails here.
+    TMeasurementListModel list(DayMonthYear);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy removed(&list, &QAbstractItemModel::rowsAboutToBeRemoved);
+    list.AddLoaded(Objects({MakeMeasurement(1), MakeMeasurement(2), MakeMeasurement(3)}));
+    for (int slot = 4; slot <= 8; ++slot)
+        list.AddRead(MakeMeasurement(slot));
+    list.SelectAll();
+    list.SelectNone();
+    for (int row : {0, 2, 3, 7})
+        list.SetChecked(row, true);
+    QCOMPARE(list.RemoveChecked(), 4);
+    QCOMPARE(removed.size(), 3); // rows 7, 2..3 and 0, from the end
+    QCOMPARE(removed[0][1].toInt(), 7);
+    QCOMPARE(removed[1][1].toInt(), 2);
+    QCOMPARE(removed[1][2].toInt(), 3);
+    list.SelectAll();
+    list.RemoveChecked();
+    QCOMPARE(list.rowCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMeasurementList)
