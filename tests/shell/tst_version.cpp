@@ -44,6 +44,8 @@ private slots:
     void stringTableOfAnotherLanguage();
     void damagedRecords_data();
     void damagedRecords();
+    void everyShorterPrefixReadsAsNoRecord();
+    void brokenStringBlockKeepsTheFixedPart();
     void identifiers_data();
     void identifiers();
 };
@@ -169,11 +171,9 @@ void TestVersion::damagedRecords_data()
     noFixed.Fixed.reset();
     TVersionRecordContent badSignature = crafted();
     badSignature.Fixed->Signature = 0x12345678;
-    const QByteArray own = OwnVersionRecord();
 
     QTest::newRow("no fixed part") << WriteVersionRecord(noFixed);
     QTest::newRow("wrong signature") << WriteVersionRecord(badSignature);
-    QTest::newRow("cut short") << own.left(own.size() / 2);
     QTest::newRow("not a record") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
     QTest::newRow("empty") << QByteArray();
 }
@@ -185,6 +185,27 @@ void TestVersion::damagedRecords()
     for (const QString &text : {info.FileVersion(), info.ProductVersion(), info.FileOS(), info.FileType(),
                                 info.CompanyName(), info.Comment()})
         QCOMPARE(text, QString());
+}
+
+void TestVersion::everyShorterPrefixReadsAsNoRecord()
+{
+    // Copies of exactly n bytes, so that a sanitizer sees any read past the end.
+    const QByteArray own = OwnVersionRecord();
+    for (qsizetype n = 0; n < own.size(); ++n) {
+        const TVersionInfo info = DecodeVersionInfo(QByteArray(own.constData(), n));
+        QVERIFY2(info.FileVersion().isEmpty() && info.CompanyName().isEmpty(), qPrintable(QString::number(n)));
+    }
+}
+
+void TestVersion::brokenStringBlockKeepsTheFixedPart()
+{
+    QByteArray record = OwnVersionRecord();
+    const qsizetype block = record.indexOf(utf16("StringFileInfo")) - 6;
+    qToLittleEndian<uint16_t>(0xFFFF, record.data() + block); // claims more than the record holds
+
+    const TVersionInfo info = DecodeVersionInfo(record);
+    QCOMPARE(info.FileVersion(), QStringLiteral("1.2.3.0"));
+    QCOMPARE(info.CompanyName(), QString());
 }
 
 void TestVersion::identifiers_data()
