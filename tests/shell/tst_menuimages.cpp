@@ -7,14 +7,13 @@
 namespace {
 
 const QList<int> indexesInUse{
-    MenuImage::Memory,      MenuImage::Connect,    MenuImage::Disconnect,     MenuImage::Summary,
-    MenuImage::GetFactors,  MenuImage::Service,    MenuImage::Remove,         MenuImage::DefaultFactors,
-    MenuImage::ReferenceMeter, MenuImage::Temperature, MenuImage::ReadMemory, MenuImage::PutFactors,
-    MenuImage::Open,        MenuImage::PrintSetup, MenuImage::Current,        MenuImage::StartCalibration,
-    MenuImage::Tools,       MenuImage::Report,     MenuImage::PageSetup,      MenuImage::NextStep,
-    MenuImage::SaveAs,      MenuImage::Export,     MenuImage::AutoConnect,    MenuImage::Leader,
-    MenuImage::Exit,        MenuImage::Online,     MenuImage::SelectNone,     MenuImage::SelectAll,
-    MenuImage::DateTime,    MenuImage::About};
+    MenuImage::Memory, MenuImage::Connect, MenuImage::Disconnect, MenuImage::Summary, MenuImage::GetFactors,
+    MenuImage::Service, MenuImage::Remove, MenuImage::DefaultFactors, MenuImage::ReferenceMeter,
+    MenuImage::Temperature, MenuImage::ReadMemory, MenuImage::PutFactors, MenuImage::Open,
+    MenuImage::PrintSetup, MenuImage::Current, MenuImage::StartCalibration, MenuImage::Tools, MenuImage::Report,
+    MenuImage::PageSetup, MenuImage::NextStep, MenuImage::SaveAs, MenuImage::Export, MenuImage::AutoConnect,
+    MenuImage::Leader, MenuImage::Exit, MenuImage::Online, MenuImage::SelectNone, MenuImage::SelectAll,
+    MenuImage::DateTime, MenuImage::About};
 
 // Share of pixels that are not transparent.
 double coverage(const QImage &image)
