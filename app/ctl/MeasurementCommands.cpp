@@ -17,6 +17,13 @@ QString TakeFileArgument(TCtlContext &ctx, const char *command)
     return ctx.args.takeFirst();
 }
 
+// Checked before anything is read or written, not after the command ran.
+void RequireNoMoreArguments(const TCtlContext &ctx)
+{
+    if (!ctx.args.isEmpty())
+        throw EUsageError(("unexpected argument " + ctx.args.first()).toStdString());
+}
+
 // Reads the instrument's memory into FILE: what the file holds is kept, a
 // measurement already there is not added again, and the file is replaced
 // only by a complete new one. A file that cannot be read stops everything
@@ -24,6 +31,7 @@ QString TakeFileArgument(TCtlContext &ctx, const char *command)
 int readMemory(TCtlContext &ctx)
 {
     const QString path = TakeFileArgument(ctx, "read");
+    RequireNoMoreArguments(ctx);
     TMeasurementListModel list;
     if (QFileInfo::exists(path)) {
         const TOpenFileResult opened = OpenMeasurementFile(path, list);
@@ -54,6 +62,7 @@ int clearMemory(TCtlContext &ctx)
 {
     if (ctx.args.removeAll(QStringLiteral("--yes")) == 0)
         throw EUsageError("clear-memory erases every stored measurement; confirm with --yes");
+    RequireNoMoreArguments(ctx);
     TLinkMemoryDevice device(ctx.link());
     const TMemoryOutcome outcome = ClearPeltaMemory(device, [] { return true; }, [&](bool erasing) {
         if (erasing) {
@@ -79,6 +88,7 @@ int showSummary(TCtlContext &ctx)
         if (!ok || number < 1)
             throw EUsageError("N is a measurement number from 1");
     }
+    RequireNoMoreArguments(ctx);
 
     TMeasurementListModel list;
     const TOpenFileResult opened = OpenMeasurementFile(path, list);

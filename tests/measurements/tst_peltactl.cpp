@@ -185,6 +185,7 @@ void TestPeltactl::clearMemory()
 
     const TCtlRun unconfirmed = RunCtl({"--port", port, "clear-memory"});
     QCOMPARE(unconfirmed.exitCode, 2);
+    QCOMPARE(RunCtl({"--port", port, "clear-memory", "--yes", "now"}).exitCode, 2);
     QVERIFY(RunCtl({"--port", port, "status"}).out.contains("Stored measurements=5\n"));
 
     QCOMPARE(sim->control("occupied 1").left(2), "ok");
@@ -238,6 +239,7 @@ void TestPeltactl::showRefuses_data()
     QTest::newRow("beyond the last") << QStringList{"3"} << 1 << " holds 2 measurement(s).\n";
     QTest::newRow("number 0") << QStringList{"0"} << 2 << "N is a measurement number from 1";
     QTest::newRow("not a number") << QStringList{"two"} << 2 << "N is a measurement number from 1";
+    QTest::newRow("one argument too many") << QStringList{"1", "2"} << 2 << "unexpected argument 2";
 }
 
 void TestPeltactl::showRefuses()
