@@ -1,15 +1,22 @@
+// The window program. "/service" as the first parameter turns on service
+// mode; "--port DEVICE" attaches that device as the instrument's cable.
+#include "MainForm.h"
+#include "UserDialogs.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pelta"));
     QApplication::setApplicationDisplayName(QStringLiteral("Norvane Pelta Manager"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Norvane Pelta Manager"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Pelta not connected")));
-    window.resize(968, 712);
-    window.show();
+
+    TWidgetDialogs dialogs;
+    TMainFormOptions options;
+    options.parameters = QApplication::arguments().mid(1);
+    options.dialogs = &dialogs;
+    TMainForm MainForm(options);
+    dialogs.SetParent(&MainForm);
+    MainForm.show();
     return app.exec();
 }

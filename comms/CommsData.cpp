@@ -13,6 +13,12 @@ TCommsData::TCommsData(QObject *parent) : QObject(parent)
     FSerialPort.OnReceive = [this](TSerialPort *, const QByteArray &buffer) { SerialPortReceive(buffer); };
     FSerialPort.OnConnect = [this](TSerialPort *, const QString &) { SerialPortConnect(); };
     FSerialPort.OnDisconnect = [this](TSerialPort *, const QString &) { SerialPortDisconnect(); };
+    // A line that vanishes under an open port is a cable pulled out, also
+    // where no cable detector notices it (a pseudo-terminal, say).
+    FSerialPort.OnLineLost = [this](TSerialPort *, const QString &) {
+        if (OnCableDetached)
+            OnCableDetached(this);
+    };
 
     FTDIDetector.OnArrival = [this](TFTDI_VCOM *sender) { FTDIDetectorArrival(sender); };
     FTDIDetector.OnRemove = [this](TFTDI_VCOM *sender) { FTDIDetectorRemove(sender); };
@@ -26,6 +32,7 @@ TCommsData::TCommsData(QObject *parent) : QObject(parent)
 TCommsData::~TCommsData()
 {
     OnStatusChange = nullptr;
+    OnCableDetached = nullptr;
     FSerialPort.OnDisconnect = nullptr;
     Disconnect();
 }

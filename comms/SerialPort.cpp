@@ -203,8 +203,12 @@ void TSerialPort::deliver(const QByteArray &chunk, unsigned generation)
 
 void TSerialPort::lineLost(unsigned generation)
 {
-    if (generation == FGeneration.load())
-        Close();
+    if (generation != FGeneration.load())
+        return;
+    const QString lost = FOpenPort;
+    Close();
+    if (OnLineLost)
+        OnLineLost(this, lost);
 }
 
 QStringList ExistingSerialPorts(const QString &sysRoot)

@@ -53,6 +53,9 @@ public:
     std::function<void(TSerialPort *, const QByteArray &)> OnReceive;
     std::function<void(TSerialPort *, const QString &)> OnConnect;
     std::function<void(TSerialPort *, const QString &)> OnDisconnect;
+    // The line vanished under an open port (device gone, read failed); raised
+    // after the port has been closed.
+    std::function<void(TSerialPort *, const QString &)> OnLineLost;
 
 private:
     void readerLoop(int fd, int wakeFd, unsigned generation);

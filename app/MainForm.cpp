@@ -1,0 +1,178 @@
+#include "MainForm.h"
+
+#include "CommsData.h"
+#include "ErasingForm.h"
+#include "GlobalData.h"
+#include "MeasurementListModel.h"
+#include "ServicePage.h"
+#include "UserDialogs.h"
+#include "VersionResource.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+
+TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
+    : QMainWindow(parent), FParameters(options.parameters), FDialogs(options.dialogs)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Norvane Pelta Manager"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+
+    FBusyLevel = 0;
+    FGlobalData = std::make_unique<TGlobalData>();
+    FCommsData = std::make_unique<TCommsData>();
+    FCommsData->SetSystemRoot(options.systemRoot);
+
+    CreateActions();
+    CreateMenus();
+    CreatePages();
+    FStatusPanel = new QLabel(QStringLiteral("Pelta not connected"));
+    FStatusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    FStatusPanel->setFixedWidth(200);
+    statusBar()->addWidget(FStatusPanel);
+    resize(968, 712 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+
+    FCommsData->OnCableAttached = [this](TCommsData *) { RunGuarded(*FDialogs, [this] { CableAttached(); }); };
+    FCommsData->OnCableDetached = [this](TCommsData *) { RunGuarded(*FDialogs, [this] { CableDetached(); }); };
+
+    FPeltaHandler = std::make_unique<TPeltaHandler>(*FCommsData);
+    FPeltaHandler->OnNewRealtimeData = [this](const TRealtime &r) {
+        RunGuarded(*FDialogs, [&] { NewPeltaRealtime(r); });
+    };
+    FPeltaHandler->OnNewPeltaStatus = [this](TPeltaStatus s) { RunGuarded(*FDialogs, [&] { NewPeltaStatus(s); }); };
+
+    RunGuarded(*FDialogs, [this] { FGlobalData->RecallFormSizePosition(this); });
+
+    // An explicitly given device counts as the instrument's cable; otherwise
+    // the cable detector's find opens the link before the window is shown.
+    const qsizetype portAt = FParameters.indexOf(QStringLiteral("--port"));
+    if (portAt >= 0 && portAt + 1 < FParameters.size()) {
+        FCommsData->SelectPort(spNone);
+        const TPortId port = FParameters.at(portAt + 1);
+        RunGuarded(*FDialogs, [&] {
+            FCommsData->SelectPort(port);
+            CableAttached();
+        });
+    } else {
+        RunGuarded(*FDialogs, [this] { FCommsData->FindCable(); });
+    }
+
+    ValueListEditor->setRowCount(0);
+    CheckListBox->clear();
+    ThereAreUnsavedItems = false;
+    ShowVersion();
+    FErasingForm = new TErasingForm(this);
+    SetAllowances();
+}
+
+TMainForm::~TMainForm()
+{
+    // A settings file that cannot be written must not keep the threads running.
+    RunGuarded(*FDialogs, [this] { FGlobalData->SaveFormSizePosition(this); });
+    FPeltaHandler->SetOnline(false);
+    FPeltaHandler.reset(); // joins the thread before the link it uses goes away
+    FCommsData.reset();
+    FGlobalData.reset();
+}
+
+QIcon TMainForm::MenuImage(int index) const
+{
+    return FGlobalData->MenuImages().Icon(index);
+}
+
+void TMainForm::ShowVersion()
+{
+    TVersionResource VersionResource;
+    VersionResource.SetFileName(QCoreApplication::applicationFilePath());
+    const TVersionInfo &info = VersionResource.VersionInfo();
+    lblAboutVersion->setText(info.FileVersion());
+    lblAboutComment->setText(info.Comment());
+    lblAboutCompanyName->setText(info.CompanyName());
+    lblAboutCopyright->setText(info.LegalCopyright());
+}
+
+bool TMainForm::ServiceAllowed() const
+{
+    return !FParameters.isEmpty() && FParameters.first() == QLatin1String("/service");
+}
+
+void TMainForm::SetAllowances()
+{
+    const bool serviceAllowed = ServiceAllowed();
+    const bool connected = FCommsData->Connected();
+    const bool hasMeasurements = CheckListBox->count() > 0;
+    const bool hasAgilent = false; // no reference meter connection in this build yet
+
+    PageControl->setTabVisible(PageControl->indexOf(ServicePage), serviceAllowed);
+    PageControl->setTabVisible(PageControl->indexOf(ConnectionPage), serviceAllowed);
+    PageControl->setTabVisible(PageControl->indexOf(ToolsPage), serviceAllowed);
+    ConnectAgilentAction->setVisible(serviceAllowed);
+    DisconnectAgilentAction->setVisible(serviceAllowed);
+    PeltaOnlineAction->setEnabled(connected);
+    SetDateTimeAction->setEnabled(connected);
+    ReadMemoryAction->setEnabled(connected);
+    ClearMemoryAction->setEnabled(connected);
+    ExportMeasurementsAction->setEnabled(hasMeasurements);
+    PrintMeasurementsAction->setEnabled(hasMeasurements);
+    FileSaveAs->setEnabled(hasMeasurements);
+    SelectAllAction->setEnabled(hasMeasurements);
+    SelectNoneAction->setEnabled(hasMeasurements);
+    RemoveSelectedAction->setEnabled(hasMeasurements);
+    StartCalibrationAction->setEnabled(connected && hasAgilent);
+    GetCalibrationConstantsAction->setEnabled(connected);
+    PutCalibrationConstantsAction->setEnabled(connected);
+}
+
+void TMainForm::BeginBusy()
+{
+    ++FBusyLevel;
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TMainForm::EndBusy()
+{
+    if (FBusyLevel > 0)
+        --FBusyLevel;
+    if (FBusyLevel == 0) {
+        setEnabled(true);
+        // Every BeginBusy pushed a cursor; take them all back.
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
+}
+
+QString TMainForm::StatusText() const { return FStatusPanel->text(); }
+
+void TMainForm::SetStatusText(const QString &text) { FStatusPanel->setText(text); }
+
+void TMainForm::Handle(QAction *action, void (TMainForm::*handler)())
+{
+    connect(action, &QAction::triggered, this, [this, handler] { RunGuarded(*FDialogs, [&] { (this->*handler)(); }); });
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    bool mayClose = true;
+    RunGuarded(*FDialogs, [&] { mayClose = FormCloseQuery(); });
+    event->setAccepted(mayClose);
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    if (!ThereAreUnsavedItems)
+        return true;
+    return FDialogs->Confirm(UnsavedItemsQuestion, TButtons::YesNo) == TAnswer::No;
+}
+
+void TMainForm::FileExitExecute() { close(); }

@@ -1,0 +1,125 @@
+// The main window: owns every long-lived object, holds the menus, toolbar,
+// pages and status bar, and is the one place that decides which actions are
+// enabled (SetAllowances). Handlers read controls, call the logic below the
+// window and show the result; errors they do not catch reach the default
+// error display through RunGuarded.
+#pragma once
+
+#include "PeltaHandler.h"
+#include "PeltaTypes.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class TCommsData;
+class TErasingForm;
+class TGlobalData;
+class TIndicator;
+class TServicePage;
+class TUserDialogs;
+
+struct TMainFormOptions {
+    QStringList parameters;   // the command line without the program name
+    TUserDialogs *dialogs = nullptr; // not owned
+    QString systemRoot = QStringLiteral("/"); // where serial ports are looked up
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(const TMainFormOptions &options, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    void BeginBusy();
+    void EndBusy();
+    int BusyLevel() const { return FBusyLevel; }
+    void SetAllowances();
+    bool ServiceAllowed() const;
+
+    TCommsData &CommsData() { return *FCommsData; }
+    TPeltaHandler &PeltaHandler() { return *FPeltaHandler; }
+    TUserDialogs &Dialogs() { return *FDialogs; }
+    QString StatusText() const;
+    void SetStatusText(const QString &text);
+
+    bool ThereAreUnsavedItems = false;
+    TRealtime SlowRealtimedata{};
+
+    // ---- Actions ----
+    QAction *FileOpen, *FileSaveAs, *FilePrintSetup, *FilePageSetup, *FileExit;
+    QAction *SetDateTimeAction, *AutoDetectAction, *ConnectPeltaAction, *DisconnectPeltaAction, *PeltaOnlineAction;
+    QAction *FlashFirmwareAction, *ReadMemoryAction, *ClearMemoryAction;
+    QAction *SelectAllAction, *SelectNoneAction, *RemoveSelectedAction, *ExportMeasurementsAction,
+        *PrintMeasurementsAction;
+    QAction *ConnectAgilentAction, *DisconnectAgilentAction, *AgilentOnlineAction;
+    QAction *StartCalibrationAction, *AcceptMeasurementAction, *DiscardMeasurementAction;
+    QAction *NextActionRLowAgilent, *NextActionRLowPelta, *NextActionRHighAgilent, *NextActionRHighPelta,
+        *NextActionILow, *NextActionIHigh, *NextActionULow, *NextActionUHigh, *NextActionFrequency;
+    QAction *GetCalibrationConstantsAction, *PutCalibrationConstantsAction, *DefaultCalibrationConstantsAction;
+    QMenu *PopupActionBar;
+
+    // ---- Pages and controls ----
+    QTabWidget *PageControl;
+    QWidget *MemoryPage, *ConnectionPage, *ToolsPage, *AboutPage;
+    TServicePage *ServicePage;
+    QListWidget *CheckListBox;
+    QTabWidget *MemoryPageControl;
+    QTableWidget *ValueListEditor;
+    QWidget *LeaderChart, *SignalChart, *HeaterCurrentChart;
+    QRadioButton *rbLinear, *rbLogarithmic;
+    QLabel *AgilentLabel, *MeasuredValueLabel;
+    QComboBox *cbAgilentSelector;
+    QProgressBar *FlashFirmwareProgressBar;
+    QLabel *stFirmwareProgress;
+    QLabel *lblAboutVersion, *lblAboutCopyright, *lblAboutCompanyName, *lblAboutComment;
+    TErasingForm *ErasingForm() const { return FErasingForm; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreatePages();
+    QWidget *CreateMemoryPage();
+    QWidget *CreateConnectionPage();
+    QWidget *CreateToolsPage();
+    QWidget *CreateAboutPage();
+    void ShowVersion();
+    void Handle(QAction *action, void (TMainForm::*handler)());
+    QIcon MenuImage(int index) const;
+
+    // Device connection handlers.
+    void SetDateTimeActionExecute();
+    void AutoDetectActionExecute();
+    void ConnectPeltaActionExecute();
+    void DisconnectPeltaActionExecute();
+    void PeltaOnlineActionExecute();
+    void FileExitExecute();
+    void CableAttached();
+    void CableDetached();
+    void NewPeltaStatus(TPeltaStatus PeltaStatus);
+    void NewPeltaRealtime(const TRealtime &Realtimedata);
+    bool FormCloseQuery();
+
+    QStringList FParameters;
+    TUserDialogs *FDialogs;
+    int FBusyLevel = 0;
+    QLabel *FStatusPanel;
+    TErasingForm *FErasingForm;
+    std::unique_ptr<TGlobalData> FGlobalData;
+    std::unique_ptr<TCommsData> FCommsData;
+    std::unique_ptr<TPeltaHandler> FPeltaHandler;
+};

@@ -1,0 +1,126 @@
+// The main window's device-connection handlers: connect, disconnect, the
+// cable events, polling and its indicator, and setting the clock.
+#include "MainForm.h"
+
+#include "ClockSetting.h"
+#include "CommsData.h"
+#include "Indicator.h"
+#include "ServicePage.h"
+#include "UserDialogs.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QLineEdit>
+
+void TMainForm::SetDateTimeActionExecute()
+{
+    if (!FCommsData->Connected())
+        return;
+    if (SetPeltaClock(*FCommsData, QDateTime::currentDateTime()) == TSetClockResult::Occupied)
+        FDialogs->Information(OccupiedMessage);
+}
+
+void TMainForm::AutoDetectActionExecute()
+{
+    FCommsData->FindCable();
+}
+
+void TMainForm::ConnectPeltaActionExecute()
+{
+    if (FCommsData->Connected())
+        return;
+    struct Allowances {
+        TMainForm *form;
+        ~Allowances() { form->SetAllowances(); }
+    } allowances{this};
+
+    try {
+        FCommsData->Connect(); // the port found by cable detection, if any; outcome not examined
+    } catch (const std::exception &) {
+    }
+    // A port opened by that first attempt is the connection; asking for
+    // another one would leave the status naming a port that is not open.
+    if (FCommsData->Connected()) {
+        SetStatusText(QStringLiteral("Pelta connected at ") + FCommsData->Port());
+        return;
+    }
+    QStringList ports;
+    FCommsData->FillAvailableComPortsList(ports);
+    const std::optional<QString> chosen = FDialogs->ChoosePort(ports);
+    if (!chosen)
+        return;
+    if (chosen->isEmpty())
+        throw std::runtime_error("No port selected.");
+    FCommsData->SelectPort(FCommsData->PortNumber(*chosen));
+    FCommsData->Connect();
+    SetStatusText((FCommsData->Connected() ? QStringLiteral("Pelta connected at ")
+                                           : QStringLiteral("Pelta not connected to "))
+                  + FCommsData->Port());
+}
+
+void TMainForm::DisconnectPeltaActionExecute()
+{
+    FCommsData->Disconnect();
+    SetStatusText(QStringLiteral("Pelta not connected"));
+    SetAllowances();
+}
+
+void TMainForm::CableAttached()
+{
+    SetStatusText(QStringLiteral("Pelta connected at ") + FCommsData->Port());
+    struct Allowances {
+        TMainForm *form;
+        ~Allowances() { form->SetAllowances(); }
+    } allowances{this};
+    FCommsData->Connect();
+}
+
+void TMainForm::CableDetached()
+{
+    FCommsData->Disconnect();
+    SetStatusText(QStringLiteral("Pelta not detected"));
+    SetAllowances();
+}
+
+void TMainForm::PeltaOnlineActionExecute()
+{
+    // The action has already toggled its check mark; it falls back when the
+    // poller refuses for want of a connection.
+    FPeltaHandler->SetOnline(PeltaOnlineAction->isChecked());
+    PeltaOnlineAction->setChecked(FPeltaHandler->Online());
+}
+
+void TMainForm::NewPeltaStatus(TPeltaStatus PeltaStatus)
+{
+    TIndicator *indicator = ServicePage->PeltaOnlineIndicator;
+    switch (PeltaStatus) {
+    case csIdle:
+        indicator->SetColor(QColor(128, 128, 128));
+        break;
+    case csReading:
+        indicator->SetColor(QColor(0, 128, 0));
+        break;
+    case csNoContact:
+        indicator->SetColor(QColor(128, 0, 0));
+        break;
+    case csUnexpectedDisconnect:
+        indicator->SetColor(QColor(0, 0, 0));
+        FPeltaHandler->SetOnline(PeltaOnlineAction->isChecked()); // re-arm while still wanted
+        break;
+    }
+}
+
+void TMainForm::NewPeltaRealtime(const TRealtime &Realtimedata)
+{
+    SlowRealtimedata = Realtimedata;
+    TServicePage &page = *ServicePage;
+    page.edRRealtime->setText(QString::number(Realtimedata.resistance));
+    page.edRCounts->setText(QString::number(Realtimedata.adc_resistance));
+    page.edTRealtime->setText(QString::number(Realtimedata.temperature));
+    page.edURealtime->setText(QString::number(Realtimedata.pwm_voltage * 100));
+    page.edUCounts->setText(QString::number(Realtimedata.pwm));
+    page.edIRealtime->setText(QString::number(Realtimedata.current));
+    page.edICounts->setText(QString::number(Realtimedata.adc_current));
+    page.edVBATTRealtime->setText(QString::number(Realtimedata.battery));
+    page.edVBattCounts->setText(QString::number(Realtimedata.adc_battery));
+}

@@ -1,0 +1,282 @@
+// The main window's actions, menus, toolbar and pages.
+#include "MainForm.h"
+
+#include "ServicePage.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *buttonFor(QAction *action)
+{
+    auto *button = new QPushButton(action->text());
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, button, [button, action] {
+        button->setEnabled(action->isEnabled());
+        button->setVisible(action->isVisible());
+    });
+    return button;
+}
+
+} // namespace
+
+void TMainForm::CreateActions()
+{
+    auto make = [this](QAction *&action, const char *name, const char *caption, int image,
+                       void (TMainForm::*handler)() = nullptr) {
+        action = new QAction(QString::fromUtf8(caption), this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setIcon(MenuImage(image));
+        action->setIconVisibleInMenu(true);
+        if (handler)
+            Handle(action, handler);
+    };
+    make(FileOpen, "FileOpen", "&Open...", 47);
+    FileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    make(FileSaveAs, "FileSaveAs", "Save &As...", 64);
+    make(FilePrintSetup, "FilePrintSetup", "Print Set&up...", 48);
+    make(FilePageSetup, "FilePageSetup", "Page Set&up...", 54);
+    make(FileExit, "FileExit", "E&xit", 72, &TMainForm::FileExitExecute);
+    make(SetDateTimeAction, "SetDateTimeAction", "&Set date and time", 81, &TMainForm::SetDateTimeActionExecute);
+    make(AutoDetectAction, "AutoDetectAction", "A&uto connect", 67, &TMainForm::AutoDetectActionExecute);
+    make(ConnectPeltaAction, "ConnectPeltaAction", "&Connect", 7, &TMainForm::ConnectPeltaActionExecute);
+    make(DisconnectPeltaAction, "DisconnectPeltaAction", "&Disconnect", 8, &TMainForm::DisconnectPeltaActionExecute);
+    make(PeltaOnlineAction, "PeltaOnlineAction", "On line", 73, &TMainForm::PeltaOnlineActionExecute);
+    PeltaOnlineAction->setCheckable(true);
+    make(FlashFirmwareAction, "FlashFirmwareAction", "&Flash firmware...", 73);
+    make(ReadMemoryAction, "ReadMemoryAction", "&Read memory", 31);
+    make(ClearMemoryAction, "ClearMemoryAction", "C&lear memory", 25);
+    make(SelectAllAction, "SelectAllAction", "&Select all", 80);
+    make(SelectNoneAction, "SelectNoneAction", "Select &none", 79);
+    make(RemoveSelectedAction, "RemoveSelectedAction", "&Remove selected", 25);
+    make(ExportMeasurementsAction, "ExportMeasurementsAction", "&Export data to Excel...", 66);
+    make(PrintMeasurementsAction, "PrintMeasurementsAction", "Re&port", 53);
+    make(ConnectAgilentAction, "ConnectAgilentAction", "Connect", 7);
+    make(DisconnectAgilentAction, "DisconnectAgilentAction", "Disconnect", 8);
+    make(AgilentOnlineAction, "AgilentOnlineAction", "On line", 73);
+    AgilentOnlineAction->setCheckable(true);
+    make(StartCalibrationAction, "StartCalibrationAction", "&Start calibration", 51);
+    make(AcceptMeasurementAction, "AcceptMeasurementAction", "&Next calibration step", 55);
+    make(DiscardMeasurementAction, "DiscardMeasurementAction", "&Abort calibration measurement", 25);
+    make(GetCalibrationConstantsAction, "GetCalibrationConstantsAction", "&Get adjustment factors", 15);
+    make(PutCalibrationConstantsAction, "PutCalibrationConstantsAction", "&Put adjustment factors", 32);
+    make(DefaultCalibrationConstantsAction, "DefaultCalibrationConstantsAction", "Set factors to &default values", 27);
+
+    // The jumps to a measuring step carry no picture.
+    auto step = [this](QAction *&action, const char *name, const char *caption) {
+        action = new QAction(QString::fromLatin1(caption), this);
+        action->setObjectName(QString::fromLatin1(name));
+    };
+    step(NextActionRLowAgilent, "NextActionRLowAgilent", "R Low on Agilent");
+    step(NextActionRLowPelta, "NextActionRLowPelta", "R Low on Pelta");
+    step(NextActionRHighAgilent, "NextActionRHighAgilent", "R High on Agilent");
+    step(NextActionRHighPelta, "NextActionRHighPelta", "R High on Pelta");
+    step(NextActionILow, "NextActionILow", "I Low");
+    step(NextActionIHigh, "NextActionIHigh", "I High");
+    step(NextActionULow, "NextActionULow", "U Low");
+    step(NextActionUHigh, "NextActionUHigh", "U High");
+    step(NextActionFrequency, "NextActionFrequency", "Frequency");
+    PopupActionBar = new QMenu(this);
+    PopupActionBar->setObjectName(QStringLiteral("PopupActionBar"));
+    PopupActionBar->addActions({NextActionRLowAgilent, NextActionRLowPelta, NextActionRHighAgilent,
+                                NextActionRHighPelta, NextActionILow, NextActionIHigh, NextActionULow,
+                                NextActionUHigh, NextActionFrequency});
+}
+
+void TMainForm::CreateMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addActions({FileOpen, FileSaveAs});
+    file->addSeparator();
+    file->addActions({FilePrintSetup, FilePageSetup, FileExit});
+    FileSaveAs->setText(QStringLiteral("&Save As..."));
+    FilePageSetup->setText(QStringLiteral("&Page Setup..."));
+
+    QMenu *pelta = menuBar()->addMenu(QStringLiteral("&Pelta"));
+    pelta->addAction(SetDateTimeAction);
+    pelta->addSeparator();
+    pelta->addActions({AutoDetectAction, ConnectPeltaAction, DisconnectPeltaAction});
+    pelta->addSeparator();
+    pelta->addActions({ReadMemoryAction, ClearMemoryAction});
+
+    QMenu *measurements = menuBar()->addMenu(QStringLiteral("&Measurements"));
+    measurements->addActions({SelectAllAction, SelectNoneAction, RemoveSelectedAction});
+    measurements->addSeparator();
+    measurements->addActions({ExportMeasurementsAction, PrintMeasurementsAction});
+
+    QToolBar *toolbar = addToolBar(QStringLiteral("Toolbar"));
+    toolbar->setObjectName(QStringLiteral("ToolBar"));
+    toolbar->setMovable(false);
+    toolbar->setIconSize(QSize(16, 16));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar->addActions({ReadMemoryAction, ClearMemoryAction});
+    toolbar->addSeparator();
+    toolbar->addActions({SelectAllAction, SelectNoneAction});
+    // The toolbar names the remove command apart from the menu's wording.
+    auto *removeButton = new QAction(MenuImage(25), QStringLiteral("Re&move selected"), toolbar);
+    removeButton->setObjectName(QStringLiteral("RemoveSelectedToolButton"));
+    connect(removeButton, &QAction::triggered, RemoveSelectedAction, &QAction::trigger);
+    connect(RemoveSelectedAction, &QAction::changed, removeButton,
+            [this, removeButton] { removeButton->setEnabled(RemoveSelectedAction->isEnabled()); });
+    toolbar->addAction(removeButton);
+    toolbar->addSeparator();
+    toolbar->addActions({ExportMeasurementsAction, PrintMeasurementsAction});
+    toolbar->addSeparator();
+    toolbar->addAction(FileExit);
+}
+
+void TMainForm::CreatePages()
+{
+    PageControl = new QTabWidget;
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setIconSize(QSize(16, 16));
+    MemoryPage = CreateMemoryPage();
+    ServicePage = new TServicePage({GetCalibrationConstantsAction, DefaultCalibrationConstantsAction,
+                                    StartCalibrationAction, AcceptMeasurementAction, DiscardMeasurementAction,
+                                    PutCalibrationConstantsAction, PeltaOnlineAction, PopupActionBar});
+    ServicePage->setObjectName(QStringLiteral("ServicePage"));
+    ConnectionPage = CreateConnectionPage();
+    ToolsPage = CreateToolsPage();
+    AboutPage = CreateAboutPage();
+    PageControl->addTab(MemoryPage, MenuImage(6), QStringLiteral("&Memory"));
+    PageControl->addTab(ServicePage, MenuImage(17), QStringLiteral("S&ervice"));
+    PageControl->addTab(ConnectionPage, MenuImage(28), QStringLiteral("&Reference meter"));
+    PageControl->addTab(ToolsPage, MenuImage(52), QStringLiteral("&Tools"));
+    PageControl->addTab(AboutPage, MenuImage(85), QStringLiteral("&About"));
+    const int CalPageImages[] = {62, 63, 20, 19, 26, 76, 74};
+    for (int n = 0; n < ServicePage->CalPageControl->count(); ++n)
+        ServicePage->CalPageControl->setTabIcon(n, MenuImage(CalPageImages[n]));
+    // The window opens on the Service page; where that is hidden, on the tab
+    // that takes its place.
+    PageControl->setCurrentWidget(ServicePage);
+    setCentralWidget(PageControl);
+}
+
+QWidget *TMainForm::CreateMemoryPage()
+{
+    auto *splitter = new QSplitter;
+    splitter->setObjectName(QStringLiteral("MemoryPage"));
+    splitter->setHandleWidth(2);
+    CheckListBox = new QListWidget;
+    CheckListBox->setObjectName(QStringLiteral("CheckListBox"));
+    splitter->addWidget(CheckListBox);
+
+    MemoryPageControl = new QTabWidget;
+    MemoryPageControl->setObjectName(QStringLiteral("MemoryPageControl"));
+    MemoryPageControl->setUsesScrollButtons(false); // tabs on several rows where the toolkit can
+    ValueListEditor = new QTableWidget(0, 2);
+    ValueListEditor->setObjectName(QStringLiteral("ValueListEditor"));
+    ValueListEditor->setHorizontalHeaderLabels({QStringLiteral("Key"), QStringLiteral("Value")});
+    ValueListEditor->verticalHeader()->setVisible(false);
+    ValueListEditor->horizontalHeader()->setStretchLastSection(true);
+    ValueListEditor->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MemoryPageControl->addTab(ValueListEditor, MenuImage(9), QStringLiteral("&Summary"));
+
+    LeaderChart = new QWidget;
+    LeaderChart->setObjectName(QStringLiteral("LeaderChart"));
+    MemoryPageControl->addTab(LeaderChart, MenuImage(71), QStringLiteral("&Leader"));
+
+    auto *signalPage = new QWidget;
+    auto *signalLayout = new QVBoxLayout(signalPage);
+    SignalChart = new QWidget;
+    SignalChart->setObjectName(QStringLiteral("SignalChart"));
+    signalLayout->addWidget(SignalChart, 1);
+    auto *axisMode = new QHBoxLayout;
+    rbLinear = new QRadioButton(QStringLiteral("Linear"));
+    rbLogarithmic = new QRadioButton(QStringLiteral("Logarithmic"));
+    rbLinear->setChecked(true);
+    axisMode->addWidget(rbLinear);
+    axisMode->addWidget(rbLogarithmic);
+    axisMode->addStretch();
+    signalLayout->addLayout(axisMode);
+    MemoryPageControl->addTab(signalPage, MenuImage(29), QStringLiteral("&Temperature measurement"));
+
+    HeaterCurrentChart = new QWidget;
+    HeaterCurrentChart->setObjectName(QStringLiteral("HeaterCurrentChart"));
+    MemoryPageControl->addTab(HeaterCurrentChart, MenuImage(50), QStringLiteral("&Current measurement"));
+    splitter->addWidget(MemoryPageControl);
+    splitter->setSizes({209, 757});
+    splitter->setStretchFactor(1, 1);
+    return splitter;
+}
+
+QWidget *TMainForm::CreateConnectionPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("ConnectionPage"));
+    auto *layout = new QGridLayout(page);
+    AgilentLabel = new QLabel(QStringLiteral("Agilent"));
+    AgilentLabel->setObjectName(QStringLiteral("AgilentLabel"));
+    cbAgilentSelector = new QComboBox;
+    cbAgilentSelector->setObjectName(QStringLiteral("cbAgilentSelector"));
+    cbAgilentSelector->setEditable(false);
+    cbAgilentSelector->setMinimumWidth(200);
+    MeasuredValueLabel = new QLabel(QStringLiteral("Agilent not connected"));
+    MeasuredValueLabel->setObjectName(QStringLiteral("MeasuredValueLabel"));
+    layout->addWidget(AgilentLabel, 0, 0, 1, 2);
+    layout->addWidget(cbAgilentSelector, 1, 0, 1, 2);
+    layout->addWidget(buttonFor(ConnectAgilentAction), 2, 0);
+    layout->addWidget(buttonFor(DisconnectAgilentAction), 2, 1);
+    layout->addWidget(MeasuredValueLabel, 3, 0, 1, 2);
+    layout->setRowStretch(4, 1);
+    layout->setColumnStretch(2, 1);
+    return page;
+}
+
+QWidget *TMainForm::CreateToolsPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("ToolsPage"));
+    auto *layout = new QVBoxLayout(page);
+    FlashFirmwareProgressBar = new QProgressBar;
+    FlashFirmwareProgressBar->setObjectName(QStringLiteral("FlashFirmwareProgressBar"));
+    FlashFirmwareProgressBar->setValue(0);
+    layout->addWidget(FlashFirmwareProgressBar);
+    auto *row = new QHBoxLayout;
+    row->addWidget(buttonFor(FlashFirmwareAction));
+    stFirmwareProgress = new QLabel(QStringLiteral("Idle"));
+    stFirmwareProgress->setObjectName(QStringLiteral("stFirmwareProgress"));
+    row->addWidget(stFirmwareProgress, 1);
+    layout->addLayout(row);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TMainForm::CreateAboutPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("AboutPage"));
+    auto *layout = new QGridLayout(page);
+    auto value = [](QLabel *&label, const char *name) {
+        label = new QLabel;
+        label->setObjectName(QString::fromLatin1(name));
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+    layout->addWidget(new QLabel(QStringLiteral("Version")), 0, 0);
+    layout->addWidget(value(lblAboutVersion, "lblAboutVersion"), 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Copyright")), 1, 0);
+    layout->addWidget(value(lblAboutCopyright, "lblAboutCopyright"), 1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Company")), 2, 0);
+    layout->addWidget(value(lblAboutCompanyName, "lblAboutCompanyName"), 2, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Comment")), 3, 0);
+    layout->addWidget(value(lblAboutComment, "lblAboutComment"), 3, 1);
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(4, 1);
+    return page;
+}

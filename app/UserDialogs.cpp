@@ -1,0 +1,158 @@
+#include "UserDialogs.h"
+
+#include "SelectCOMPortForm.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <stdexcept>
+
+namespace {
+
+QString title() { return QApplication::applicationDisplayName(); }
+
+TAnswer answerOf(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+        return TAnswer::Ok;
+    case QMessageBox::Yes:
+        return TAnswer::Yes;
+    case QMessageBox::No:
+        return TAnswer::No;
+    default:
+        return TAnswer::Cancel;
+    }
+}
+
+QFileDialog::Options fileOptions() { return QFileDialog::Options(); }
+
+// Messages break their lines with a bare carriage return; a message box
+// needs a line feed for that.
+QString displayText(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace
+
+void TWidgetDialogs::Information(const QString &text)
+{
+    QMessageBox::information(FParent, title(), displayText(text));
+}
+
+void TWidgetDialogs::Error(const QString &text)
+{
+    QMessageBox::critical(FParent, title(), displayText(text));
+}
+
+TAnswer TWidgetDialogs::Confirm(const QString &text, TButtons buttons)
+{
+    QMessageBox::StandardButtons shown;
+    switch (buttons) {
+    case TButtons::Ok:
+        shown = QMessageBox::Ok;
+        break;
+    case TButtons::OkCancel:
+        shown = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case TButtons::YesNo:
+        shown = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case TButtons::YesNoCancel:
+        shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    }
+    return answerOf(QMessageBox::question(FParent, title(), displayText(text), shown));
+}
+
+QString TWidgetDialogs::OpenFileName(const TFileDialogOptions &options)
+{
+    return QFileDialog::getOpenFileName(FParent, options.title, options.initialPath, options.filter, nullptr,
+                                        fileOptions());
+}
+
+QString TWidgetDialogs::SaveFileName(const TFileDialogOptions &options)
+{
+    QFileDialog dialog(FParent, options.title, options.initialPath, options.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(options.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QString> TWidgetDialogs::ChoosePort(const QStringList &ports)
+{
+    TSelectCOMPortForm dialog(FParent);
+    dialog.SetPorts(ports);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.SelectedPort();
+}
+
+// ---------------------------------------------------------------- scripted
+
+void TScriptedDialogs::Information(const QString &text) { shown.append({QStringLiteral("information"), text}); }
+
+void TScriptedDialogs::Error(const QString &text) { shown.append({QStringLiteral("error"), text}); }
+
+TAnswer TScriptedDialogs::Confirm(const QString &text, TButtons buttons)
+{
+    shown.append({QStringLiteral("confirm"), text});
+    if (!answers.empty()) {
+        const TAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    return buttons == TButtons::YesNo ? TAnswer::No : TAnswer::Cancel;
+}
+
+QString TScriptedDialogs::OpenFileName(const TFileDialogOptions &options)
+{
+    shown.append({QStringLiteral("open"), options.title});
+    if (fileNames.empty())
+        return {};
+    const QString name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+}
+
+QString TScriptedDialogs::SaveFileName(const TFileDialogOptions &options)
+{
+    shown.append({QStringLiteral("save"), options.title});
+    if (fileNames.empty())
+        return {};
+    const QString name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+}
+
+std::optional<QString> TScriptedDialogs::ChoosePort(const QStringList &portList)
+{
+    shown.append({QStringLiteral("port"), portList.join(QLatin1Char(','))});
+    if (ports.empty())
+        return std::nullopt;
+    const std::optional<QString> answer = ports.front();
+    ports.pop_front();
+    return answer;
+}
+
+QStringList TScriptedDialogs::Texts(const QString &kind) const
+{
+    QStringList texts;
+    for (const TShown &s : shown)
+        if (s.kind == kind)
+            texts << s.text;
+    return texts;
+}
+
+void RunGuarded(TUserDialogs &dialogs, const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        dialogs.Error(QString::fromLocal8Bit(e.what()));
+    }
+}

@@ -1,0 +1,81 @@
+// Every message box and file dialog of the program goes through this one
+// interface, so that tests and scripts can answer them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+enum class TAnswer { Ok, Cancel, Yes, No };
+enum class TButtons { Ok, OkCancel, YesNo, YesNoCancel };
+
+struct TFileDialogOptions {
+    QString title;
+    QString filter;           // "Measurement files (*.pelta);;All files (*)"
+    QString defaultSuffix;    // without the dot
+    QString initialPath;
+};
+
+class TUserDialogs {
+public:
+    virtual ~TUserDialogs() = default;
+    virtual void Information(const QString &text) = 0;
+    virtual void Error(const QString &text) = 0;
+    virtual TAnswer Confirm(const QString &text, TButtons buttons) = 0;
+    // Empty when cancelled.
+    virtual QString OpenFileName(const TFileDialogOptions &options) = 0;
+    virtual QString SaveFileName(const TFileDialogOptions &options) = 0;
+    // The port selection dialog: nullopt when cancelled, the selected entry's
+    // text on OK (empty when nothing was selected).
+    virtual std::optional<QString> ChoosePort(const QStringList &ports) = 0;
+};
+
+// Real dialogs, modal on `parent`.
+class TWidgetDialogs : public TUserDialogs {
+public:
+    explicit TWidgetDialogs(QWidget *parent = nullptr) : FParent(parent) {}
+    void SetParent(QWidget *parent) { FParent = parent; }
+    void Information(const QString &text) override;
+    void Error(const QString &text) override;
+    TAnswer Confirm(const QString &text, TButtons buttons) override;
+    QString OpenFileName(const TFileDialogOptions &options) override;
+    QString SaveFileName(const TFileDialogOptions &options) override;
+    std::optional<QString> ChoosePort(const QStringList &ports) override;
+
+private:
+    QWidget *FParent;
+};
+
+// Answers from a script and a record of what was shown; for tests and for
+// running without anybody at the screen. An unscripted question gets the
+// safest answer (Cancel or No) and an unscripted file dialog is cancelled.
+class TScriptedDialogs : public TUserDialogs {
+public:
+    struct TShown {
+        QString kind; // "information", "error", "confirm", "open", "save", "port"
+        QString text;
+    };
+    std::deque<TAnswer> answers;
+    std::deque<QString> fileNames;
+    std::deque<std::optional<QString>> ports;
+    QList<TShown> shown;
+
+    void Information(const QString &text) override;
+    void Error(const QString &text) override;
+    TAnswer Confirm(const QString &text, TButtons buttons) override;
+    QString OpenFileName(const TFileDialogOptions &options) override;
+    QString SaveFileName(const TFileDialogOptions &options) override;
+    std::optional<QString> ChoosePort(const QStringList &ports) override;
+
+    QStringList Texts(const QString &kind) const;
+};
+
+// The program's default error display: whatever a handler does not catch is
+// shown as a message box with its message, and the program carries on.
+void RunGuarded(TUserDialogs &dialogs, const std::function<void()> &handler);
