@@ -13,6 +13,7 @@ void TIndicator::SetColor(const QColor &color)
         return;
     FColor = color;
     update();
+    emit ColorChanged(color);
 }
 
 void TIndicator::paintEvent(QPaintEvent *)

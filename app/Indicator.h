@@ -12,6 +12,9 @@ public:
     void SetColor(const QColor &color);
     QSize sizeHint() const override { return {14, 14}; }
 
+signals:
+    void ColorChanged(const QColor &color);
+
 protected:
     void paintEvent(QPaintEvent *) override;
 

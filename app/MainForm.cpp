@@ -4,6 +4,7 @@
 #include "ErasingForm.h"
 #include "GlobalData.h"
 #include "MeasurementListModel.h"
+#include "SummaryModel.h"
 #include "ServicePage.h"
 #include "UserDialogs.h"
 #include "VersionResource.h"
@@ -12,11 +13,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolBar>
 
 TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
@@ -33,6 +32,8 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     FCommsData = std::make_unique<TCommsData>();
     FCommsData->SetSystemRoot(options.systemRoot);
 
+    FMeasurements = new TMeasurementListModel(QLocale(), this);
+    FSummary = new TSummaryModel(QLocale(), this);
     CreateActions();
     CreateMenus();
     CreatePages();
@@ -40,6 +41,9 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     FStatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     FStatusPanel->setFixedWidth(200);
     statusBar()->addWidget(FStatusPanel);
+    FProgressPanel = new QLabel;
+    FProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
+    statusBar()->addWidget(FProgressPanel, 1);
     resize(968, 712 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     FCommsData->OnCableAttached = [this](TCommsData *) { RunGuarded(*FDialogs, [this] { CableAttached(); }); };
@@ -67,9 +71,6 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
         RunGuarded(*FDialogs, [this] { FCommsData->FindCable(); });
     }
 
-    ValueListEditor->setRowCount(0);
-    CheckListBox->clear();
-    ThereAreUnsavedItems = false;
     ShowVersion();
     FErasingForm = new TErasingForm(this);
     SetAllowances();
@@ -110,7 +111,7 @@ void TMainForm::SetAllowances()
 {
     const bool serviceAllowed = ServiceAllowed();
     const bool connected = FCommsData->Connected();
-    const bool hasMeasurements = CheckListBox->count() > 0;
+    const bool hasMeasurements = FMeasurements->Count() > 0;
     const bool hasAgilent = false; // no reference meter connection in this build yet
 
     PageControl->setTabVisible(PageControl->indexOf(ServicePage), serviceAllowed);
@@ -170,7 +171,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 bool TMainForm::FormCloseQuery()
 {
-    if (!ThereAreUnsavedItems)
+    if (!ThereAreUnsavedItems())
         return true;
     return FDialogs->Confirm(UnsavedItemsQuestion, TButtons::YesNo) == TAnswer::No;
 }

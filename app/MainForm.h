@@ -17,13 +17,15 @@ class QAction;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QProgressBar;
 class QRadioButton;
 class QTabWidget;
-class QTableWidget;
+class QListView;
+class QTableView;
 class TCommsData;
+class TMeasurementListModel;
+class TSummaryModel;
 class TErasingForm;
 class TGlobalData;
 class TIndicator;
@@ -54,7 +56,9 @@ public:
     QString StatusText() const;
     void SetStatusText(const QString &text);
 
-    bool ThereAreUnsavedItems = false;
+    bool ThereAreUnsavedItems() const;
+    TMeasurementListModel &Measurements() { return *FMeasurements; }
+    TSummaryModel &Summary() { return *FSummary; }
     TRealtime SlowRealtimedata{};
 
     // ---- Actions ----
@@ -74,9 +78,9 @@ public:
     QTabWidget *PageControl;
     QWidget *MemoryPage, *ConnectionPage, *ToolsPage, *AboutPage;
     TServicePage *ServicePage;
-    QListWidget *CheckListBox;
+    QListView *CheckListBox;
     QTabWidget *MemoryPageControl;
-    QTableWidget *ValueListEditor;
+    QTableView *ValueListEditor;
     QWidget *LeaderChart, *SignalChart, *HeaterCurrentChart;
     QRadioButton *rbLinear, *rbLogarithmic;
     QLabel *AgilentLabel, *MeasuredValueLabel;
@@ -114,10 +118,24 @@ private:
     void NewPeltaRealtime(const TRealtime &Realtimedata);
     bool FormCloseQuery();
 
+    // Measurement list handlers.
+    void ReadMemoryActionExecute();
+    void ClearMemoryActionExecute();
+    void SelectAllActionExecute();
+    void SelectNoneActionExecute();
+    void RemoveSelectedActionExecute();
+    void FileOpenExecute();
+    void FileSaveAsExecute();
+    void CheckListBoxClick();
+    void ShowMemorySlot(const TMeasurementClass *Value);
+
     QStringList FParameters;
     TUserDialogs *FDialogs;
     int FBusyLevel = 0;
     QLabel *FStatusPanel;
+    QLabel *FProgressPanel; // progress of long work, beside the status
+    TMeasurementListModel *FMeasurements;
+    TSummaryModel *FSummary;
     TErasingForm *FErasingForm;
     std::unique_ptr<TGlobalData> FGlobalData;
     std::unique_ptr<TCommsData> FCommsData;

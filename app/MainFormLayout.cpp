@@ -1,14 +1,18 @@
 // The main window's actions, menus, toolbar and pages.
 #include "MainForm.h"
 
+#include "MeasurementListModel.h"
 #include "ServicePage.h"
+#include "SummaryModel.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
+#include <QTableView>
+#include "UserDialogs.h"
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -16,7 +20,6 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -46,9 +49,9 @@ void TMainForm::CreateActions()
         if (handler)
             Handle(action, handler);
     };
-    make(FileOpen, "FileOpen", "&Open...", 47);
+    make(FileOpen, "FileOpen", "&Open...", 47, &TMainForm::FileOpenExecute);
     FileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    make(FileSaveAs, "FileSaveAs", "Save &As...", 64);
+    make(FileSaveAs, "FileSaveAs", "Save &As...", 64, &TMainForm::FileSaveAsExecute);
     make(FilePrintSetup, "FilePrintSetup", "Print Set&up...", 48);
     make(FilePageSetup, "FilePageSetup", "Page Set&up...", 54);
     make(FileExit, "FileExit", "E&xit", 72, &TMainForm::FileExitExecute);
@@ -59,11 +62,12 @@ void TMainForm::CreateActions()
     make(PeltaOnlineAction, "PeltaOnlineAction", "On line", 73, &TMainForm::PeltaOnlineActionExecute);
     PeltaOnlineAction->setCheckable(true);
     make(FlashFirmwareAction, "FlashFirmwareAction", "&Flash firmware...", 73);
-    make(ReadMemoryAction, "ReadMemoryAction", "&Read memory", 31);
-    make(ClearMemoryAction, "ClearMemoryAction", "C&lear memory", 25);
-    make(SelectAllAction, "SelectAllAction", "&Select all", 80);
-    make(SelectNoneAction, "SelectNoneAction", "Select &none", 79);
-    make(RemoveSelectedAction, "RemoveSelectedAction", "&Remove selected", 25);
+    make(ReadMemoryAction, "ReadMemoryAction", "&Read memory", 31, &TMainForm::ReadMemoryActionExecute);
+    make(ClearMemoryAction, "ClearMemoryAction", "C&lear memory", 25, &TMainForm::ClearMemoryActionExecute);
+    make(SelectAllAction, "SelectAllAction", "&Select all", 80, &TMainForm::SelectAllActionExecute);
+    make(SelectNoneAction, "SelectNoneAction", "Select &none", 79, &TMainForm::SelectNoneActionExecute);
+    make(RemoveSelectedAction, "RemoveSelectedAction", "&Remove selected", 25,
+         &TMainForm::RemoveSelectedActionExecute);
     make(ExportMeasurementsAction, "ExportMeasurementsAction", "&Export data to Excel...", 66);
     make(PrintMeasurementsAction, "PrintMeasurementsAction", "Re&port", 53);
     make(ConnectAgilentAction, "ConnectAgilentAction", "Connect", 7);
@@ -172,17 +176,23 @@ QWidget *TMainForm::CreateMemoryPage()
     auto *splitter = new QSplitter;
     splitter->setObjectName(QStringLiteral("MemoryPage"));
     splitter->setHandleWidth(2);
-    CheckListBox = new QListWidget;
+    CheckListBox = new QListView;
     CheckListBox->setObjectName(QStringLiteral("CheckListBox"));
+    CheckListBox->setModel(FMeasurements);
+    CheckListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(CheckListBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { RunGuarded(*FDialogs, [this] { CheckListBoxClick(); }); });
     splitter->addWidget(CheckListBox);
 
     MemoryPageControl = new QTabWidget;
     MemoryPageControl->setObjectName(QStringLiteral("MemoryPageControl"));
     MemoryPageControl->setUsesScrollButtons(false); // tabs on several rows where the toolkit can
-    ValueListEditor = new QTableWidget(0, 2);
+    ValueListEditor = new QTableView;
     ValueListEditor->setObjectName(QStringLiteral("ValueListEditor"));
-    ValueListEditor->setHorizontalHeaderLabels({QStringLiteral("Key"), QStringLiteral("Value")});
+    ValueListEditor->setModel(FSummary);
     ValueListEditor->verticalHeader()->setVisible(false);
+    ValueListEditor->verticalHeader()->setDefaultSectionSize(ValueListEditor->fontMetrics().height() + 4);
+    ValueListEditor->horizontalHeader()->resizeSection(0, 330);
     ValueListEditor->horizontalHeader()->setStretchLastSection(true);
     ValueListEditor->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MemoryPageControl->addTab(ValueListEditor, MenuImage(9), QStringLiteral("&Summary"));

@@ -1,0 +1,278 @@
+// The main window against the instrument simulator on a pseudo-terminal,
+// headless, with every message box answered by a script.
+#include "ClockSetting.h"
+#include "CommsData.h"
+#include "Indicator.h"
+#include "MainForm.h"
+#include "MeasurementListModel.h"
+#include "ServicePage.h"
+#include "SimProcess.h"
+#include "UserDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QColor Gray(128, 128, 128), Green(0, 128, 0), Black(0, 0, 0);
+
+QStringList visibleTabs(const TMainForm &form)
+{
+    QStringList tabs;
+    for (int n = 0; n < form.PageControl->count(); ++n)
+        if (form.PageControl->isTabVisible(n))
+            tabs << form.PageControl->widget(n)->objectName();
+    return tabs;
+}
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void modes_data();
+    void modes();
+    void enablingFollowsConnectionAndList();
+    void busyNesting();
+    void setDateAndTime();
+    void readMemoryAndCloseQuestion();
+    void pollingIndicator();
+    void linkLostWhilePolling();
+    void shutdownWhilePolling();
+
+private:
+    std::unique_ptr<TMainForm> window(const QStringList &parameters);
+    QTemporaryDir FHome;
+    TScriptedDialogs FDialogs;
+};
+
+void TestMainForm::initTestCase()
+{
+    // Settings and documents of the test stay in a folder of its own.
+    qputenv("PELTA_DATA_HOME", FHome.filePath("data").toLocal8Bit());
+    qputenv("PELTA_DOCUMENTS_HOME", FHome.filePath("documents").toLocal8Bit());
+}
+
+std::unique_ptr<TMainForm> TestMainForm::window(const QStringList &parameters)
+{
+    FDialogs = TScriptedDialogs{};
+    TMainFormOptions options;
+    options.parameters = parameters;
+    options.dialogs = &FDialogs;
+    auto form = std::make_unique<TMainForm>(options);
+    form->show();
+    return form;
+}
+
+void TestMainForm::modes_data()
+{
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<bool>("service");
+    QTest::newRow("/service") << QStringList{"/service"} << true;
+    QTest::newRow("/service with a port") << QStringList{"/service", "--port", "/dev/null-port"} << true;
+    QTest::newRow("other letter case") << QStringList{"/SERVICE"} << false;
+    QTest::newRow("dash") << QStringList{"-service"} << false;
+    QTest::newRow("second parameter") << QStringList{"x", "/service"} << false;
+    QTest::newRow("none") << QStringList{} << false;
+}
+
+void TestMainForm::modes()
+{
+    QFETCH(QStringList, parameters);
+    QFETCH(bool, service);
+    auto form = window(parameters);
+    if (service) {
+        QCOMPARE(visibleTabs(*form),
+                 (QStringList{"MemoryPage", "ServicePage", "ConnectionPage", "ToolsPage", "AboutPage"}));
+        QCOMPARE(form->PageControl->currentWidget(), form->ServicePage);
+    } else {
+        QCOMPARE(visibleTabs(*form), (QStringList{"MemoryPage", "AboutPage"}));
+        QCOMPARE(form->PageControl->currentWidget(), form->AboutPage);
+    }
+    QCOMPARE(form->ConnectAgilentAction->isVisible(), service);
+    QCOMPARE(form->DisconnectAgilentAction->isVisible(), service);
+    QVERIFY(!form->lblAboutVersion->text().isEmpty());
+}
+
+void TestMainForm::enablingFollowsConnectionAndList()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({"--no-pacing", "--measurements", "2"}), qPrintable(sim.errorString()));
+
+    auto form = window({});
+    const QList<QAction *> deviceActions{form->PeltaOnlineAction, form->SetDateTimeAction, form->ReadMemoryAction,
+                                         form->ClearMemoryAction, form->GetCalibrationConstantsAction,
+                                         form->PutCalibrationConstantsAction};
+    const QList<QAction *> listActions{form->ExportMeasurementsAction, form->PrintMeasurementsAction,
+                                       form->FileSaveAs, form->SelectAllAction, form->SelectNoneAction,
+                                       form->RemoveSelectedAction};
+    QCOMPARE(form->StatusText(), QStringLiteral("Pelta not connected"));
+    for (QAction *a : deviceActions + listActions)
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    QVERIFY(!form->StartCalibrationAction->isEnabled());
+
+    // Connect by hand: the dialog offers the ports; the simulator's is chosen.
+    FDialogs.ports.push_back(sim.devicePath());
+    form->ConnectPeltaAction->trigger();
+    QVERIFY(form->CommsData().Connected());
+    QCOMPARE(form->StatusText(), QStringLiteral("Pelta connected at ") + sim.devicePath());
+    for (QAction *a : deviceActions)
+        QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+    QVERIFY(!form->StartCalibrationAction->isEnabled()); // needs the reference meter too
+
+    // Connect while connected does nothing and shows nothing.
+    const int shown = FDialogs.shown.size();
+    form->ConnectPeltaAction->trigger();
+    QCOMPARE(FDialogs.shown.size(), shown);
+
+    form->ReadMemoryAction->trigger();
+    QCOMPARE(form->Measurements().Count(), 2);
+    for (QAction *a : listActions)
+        QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+
+    form->SelectAllAction->trigger();
+    form->RemoveSelectedAction->trigger();
+    for (QAction *a : listActions)
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+
+    // Disconnect, also when not connected, names the state.
+    form->DisconnectPeltaAction->trigger();
+    form->DisconnectPeltaAction->trigger();
+    QCOMPARE(form->StatusText(), QStringLiteral("Pelta not connected"));
+    for (QAction *a : deviceActions)
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    QVERIFY(FDialogs.Texts("error").isEmpty());
+}
+
+void TestMainForm::busyNesting()
+{
+    auto form = window({});
+    form->EndBusy(); // without a BeginBusy
+    QCOMPARE(form->BusyLevel(), 0);
+    QVERIFY(form->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    form->BeginBusy();
+    form->BeginBusy();
+    form->EndBusy();
+    QVERIFY(!form->isEnabled());
+    QVERIFY(QApplication::overrideCursor());
+    form->EndBusy();
+    QVERIFY(form->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMainForm::setDateAndTime()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--no-pacing"}));
+    auto form = window({"--port", sim.devicePath()});
+    QVERIFY(form->CommsData().Connected());
+
+    const TPeltaTimeDate old{0, 0, 12, 1, 6, 0, 2015};
+    form->CommsData().SetPeltaTimeDate(old);
+    QCOMPARE(sim.control("occupied 1"), QStringLiteral("ok occupied 1"));
+    form->SetDateTimeAction->trigger();
+    QCOMPARE(FDialogs.Texts("information"),
+             QStringList{"The Pelta is occupied. Go to the 'home' screen on the Pelta and try again."});
+    QCOMPARE(form->CommsData().GetPeltaTimeDate().year, 2015); // unchanged
+
+    QCOMPARE(sim.control("occupied 0"), QStringLiteral("ok occupied 0"));
+    form->SetDateTimeAction->trigger();
+    const TPeltaTimeDate now = form->CommsData().GetPeltaTimeDate();
+    const double difference = DateTimeOfPeltaTimeDate(now) - DateTimeOfPeltaTimeDate(PeltaTimeDateOf(QDateTime::currentDateTime()));
+    QVERIFY2(std::abs(difference) * 86400 < 3, qPrintable(QString::number(difference * 86400)));
+    QCOMPARE(FDialogs.Texts("information").size(), 1); // no message after success
+}
+
+void TestMainForm::readMemoryAndCloseQuestion()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--no-pacing", "--measurements", "5"}));
+    auto form = window({"--port", sim.devicePath()});
+    form->ReadMemoryAction->trigger();
+    QCOMPARE(FDialogs.Texts("information"), QStringList{"5 measurement(s) collected."});
+    QCOMPARE(form->Measurements().Count(), 5);
+    QVERIFY(form->ThereAreUnsavedItems());
+    QVERIFY(form->isEnabled());
+
+    // Yes keeps the window open with the measurements; No closes it.
+    FDialogs.answers = {TAnswer::Yes};
+    QVERIFY(!form->close());
+    QCOMPARE(form->Measurements().Count(), 5);
+    FDialogs.answers = {TAnswer::No};
+    QVERIFY(form->close());
+    QCOMPARE(FDialogs.Texts("confirm").size(), 2);
+}
+
+void TestMainForm::pollingIndicator()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--no-pacing"}));
+    auto form = window({"/service", "--port", sim.devicePath()});
+    TIndicator *indicator = form->ServicePage->PeltaOnlineIndicator;
+    QCOMPARE(indicator->Color(), Gray);
+
+    form->PeltaOnlineAction->trigger();
+    QVERIFY(form->PeltaOnlineAction->isChecked());
+    QVERIFY(form->ServicePage->cbPeltaOnline->isChecked());
+    QVERIFY(QTest::qWaitFor([&] { return indicator->Color() == Green; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return !form->ServicePage->edTRealtime->text().isEmpty(); }, 3000));
+
+    // A failed poll turns it black and re-arms the poller; the next good poll is green.
+    QList<QColor> colours;
+    connect(indicator, &TIndicator::ColorChanged, this, [&](const QColor &c) { colours << c; });
+    QCOMPARE(sim.control("fault no-reply"), QStringLiteral("ok fault no-reply"));
+    QVERIFY(QTest::qWaitFor([&] { return colours.contains(Black); }, 6000));
+    QCOMPARE(sim.control("fault none"), QStringLiteral("ok fault none"));
+    QVERIFY(QTest::qWaitFor([&] { return indicator->Color() == Green; }, 6000));
+    QCOMPARE(colours.first(), Black);
+    QVERIFY(form->PeltaHandler().Online());
+
+    // Unticking stops it: gray.
+    form->PeltaOnlineAction->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return indicator->Color() == Gray; }, 3000));
+}
+
+void TestMainForm::linkLostWhilePolling()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--no-pacing"}));
+    auto form = window({"/service", "--port", sim.devicePath()});
+    TIndicator *indicator = form->ServicePage->PeltaOnlineIndicator;
+    form->PeltaOnlineAction->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return indicator->Color() == Green; }, 3000));
+
+    QCOMPARE(sim.control("drop"), QStringLiteral("ok drop"));
+    QVERIFY(QTest::qWaitFor([&] { return !form->CommsData().Connected(); }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return indicator->Color() == Gray; }, 3000));
+    QCOMPARE(form->StatusText(), QStringLiteral("Pelta not detected"));
+    QVERIFY(form->ServicePage->cbPeltaOnline->isChecked());
+    QVERIFY(!form->ServicePage->cbPeltaOnline->isEnabled());
+    QVERIFY(!form->PeltaHandler().Online());
+    QVERIFY(FDialogs.Texts("error").isEmpty());
+}
+
+void TestMainForm::shutdownWhilePolling()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({}));
+    auto form = window({"/service", "--port", sim.devicePath()});
+    form->PeltaOnlineAction->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return form->ServicePage->PeltaOnlineIndicator->Color() == Green; }, 3000));
+    // Destroyed while the poller's thread and the serial reader run: it
+    // joins both and drops the notifications still queued.
+    form.reset();
+    QTest::qWait(400);
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
