@@ -37,5 +37,12 @@ QList<TCtlCommand> DeviceCommands();
 // The commands on the measurement memory and measurement files.
 QList<TCtlCommand> MeasurementCommands();
 
+// Checked before anything is read or written, not after the command ran.
+inline void RequireNoMoreArguments(const TCtlContext &ctx)
+{
+    if (!ctx.args.isEmpty())
+        throw EUsageError(("unexpected argument " + ctx.args.first()).toStdString());
+}
+
 // Takes "--name VALUE" out of args; returns the default when absent.
 QString TakeOption(QStringList &args, const QString &name, const QString &fallback = {});

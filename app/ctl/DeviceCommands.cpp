@@ -13,6 +13,7 @@ constexpr int LiveInterval = 300;
 
 int status(TCtlContext &ctx)
 {
+    RequireNoMoreArguments(ctx);
     const TStatus s = ctx.link().GetStatus();
     ctx.out << "Firmware version=" << s.software_nr << '\n'
             << "Available for PC=" << (s.available_for_pc ? 1 : 0) << '\n'
@@ -39,6 +40,7 @@ int live(TCtlContext &ctx)
     const int count = TakeOption(ctx.args, QStringLiteral("--count"), QStringLiteral("1")).toInt(&ok);
     if (!ok || count < 1)
         throw EUsageError("--count needs a positive number");
+    RequireNoMoreArguments(ctx);
     TCommsData &link = ctx.link();
     for (int n = 0; n < count; ++n) {
         if (n > 0) {
@@ -53,6 +55,7 @@ int live(TCtlContext &ctx)
 
 int setClock(TCtlContext &ctx)
 {
+    RequireNoMoreArguments(ctx);
     const QDateTime now = QDateTime::currentDateTime();
     if (SetPeltaClock(ctx.link(), now) == TSetClockResult::Occupied) {
         ctx.err << OccupiedMessage << '\n';

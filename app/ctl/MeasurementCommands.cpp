@@ -17,12 +17,6 @@ QString TakeFileArgument(TCtlContext &ctx, const char *command)
     return ctx.args.takeFirst();
 }
 
-// Checked before anything is read or written, not after the command ran.
-void RequireNoMoreArguments(const TCtlContext &ctx)
-{
-    if (!ctx.args.isEmpty())
-        throw EUsageError(("unexpected argument " + ctx.args.first()).toStdString());
-}
 
 // Reads the instrument's memory into FILE: what the file holds is kept, a
 // measurement already there is not added again, and the file is replaced

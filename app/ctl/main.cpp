@@ -2,6 +2,7 @@
 // the window. Errors go to standard error with exit code 1; usage errors 2.
 #include "CommsData.h"
 #include "CtlCommand.h"
+#include "FTDI_VCOM.h"
 #include "SerialPort.h"
 
 #include <QCoreApplication>
@@ -12,18 +13,22 @@ namespace {
 
 int usage(QTextStream &err, const QList<TCtlCommand> &commands)
 {
-    err << "Usage: peltactl [--port DEVICE] COMMAND [ARGUMENTS]\nCommands:\n";
+    err << "Usage: peltactl [--port DEVICE] COMMAND [ARGUMENTS]\n"
+           "Without --port, the instrument's USB cable is looked for.\nCommands:\n";
     for (const TCtlCommand &c : commands)
         err << "  " << c.usage << '\n';
     return 2;
 }
 
+// Every serial port, the instrument's cables marked.
 int listPorts(TCtlContext &ctx)
 {
+    RequireNoMoreArguments(ctx);
     QStringList ports;
     TCommsData().FillAvailableComPortsList(ports);
+    const QStringList cables = InstrumentCablePorts();
     for (const QString &port : ports)
-        ctx.out << port << '\n';
+        ctx.out << port << (cables.contains(port) ? "\tPelta cable" : "") << '\n';
     return 0;
 }
 
@@ -66,10 +71,15 @@ int main(int argc, char *argv[])
         TCtlContext ctx{port, args, out, err, [&]() -> TCommsData & {
                             if (link)
                                 return *link;
-                            if (port.isEmpty())
-                                throw EUsageError("this command needs --port DEVICE");
                             link = std::make_unique<TCommsData>();
-                            link->SelectPort(port);
+                            if (port.isEmpty()) {
+                                // Without --port, the instrument's cable as the window finds it.
+                                link->FindCable();
+                                if (link->Port() == spNone)
+                                    throw EUsageError("no instrument cable found; give --port DEVICE");
+                            } else {
+                                link->SelectPort(port);
+                            }
                             if (!link->HasValidComport())
                                 link->SerialPort().Open(); // raises the system's reason
                             link->Connect();
@@ -77,10 +87,7 @@ int main(int argc, char *argv[])
                                 throw EConnectionException("Port not open.");
                             return *link;
                         }};
-        const int code = command->run(ctx);
-        if (!ctx.args.isEmpty())
-            throw EUsageError(("unexpected argument " + ctx.args.first()).toStdString());
-        return code;
+        return command->run(ctx);
     } catch (const EUsageError &e) {
         err << "peltactl: " << e.what() << '\n';
         usage(err, commands);
