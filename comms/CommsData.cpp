@@ -57,6 +57,7 @@ bool TCommsData::TransceiveBlock(const TBytes &Data, uint32_t Size, uint8_t Expe
         std::lock_guard guard(FReceiverLock);
         FReceiver.ResetProtocol(); // before the request leaves: a fast reply is caught too
         FAwaitedCode = ExpectedResponsecode;
+        FPortClosedDuringWait = false;
     }
     struct EndOfExchange {
         TCommsData *link;
@@ -75,18 +76,22 @@ bool TCommsData::TransceiveBlock(const TBytes &Data, uint32_t Size, uint8_t Expe
 
 bool TCommsData::WaitForReply(std::chrono::steady_clock::time_point deadline)
 {
+    // A port closed under the wait (cable pulled, line gone) ends it at once:
+    // no reply can come any more.
     if (!IsMainThread()) {
         std::unique_lock lock(FReceiverLock);
-        return FReplyArrived.wait_until(lock, deadline, [this] { return FReceiver.FrameComplete(); });
+        FReplyArrived.wait_until(lock, deadline,
+                                 [this] { return FReceiver.FrameComplete() || FPortClosedDuringWait; });
+        return FReceiver.FrameComplete();
     }
 
     // The main thread parses the reply itself, so it keeps its event loop
     // running; the receive handler ends the loop when the reply is complete.
-    const auto replyComplete = [this] {
+    const auto waitOver = [this] {
         std::lock_guard guard(FReceiverLock);
-        return FReceiver.FrameComplete();
+        return FReceiver.FrameComplete() || FPortClosedDuringWait;
     };
-    while (!replyComplete()) {
+    while (!waitOver()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
@@ -97,7 +102,8 @@ bool TCommsData::WaitForReply(std::chrono::steady_clock::time_point deadline)
         loop.exec();
         FMainThreadWait = outer;
     }
-    return true;
+    std::lock_guard guard(FReceiverLock);
+    return FReceiver.FrameComplete();
 }
 
 void TCommsData::SerialPortReceive(const QByteArray &Buffer)
@@ -308,6 +314,13 @@ void TCommsData::SerialPortConnect()
 void TCommsData::SerialPortDisconnect()
 {
     FConnectionState = csDisconnected;
+    {
+        std::lock_guard guard(FReceiverLock);
+        FPortClosedDuringWait = FAwaitedCode >= 0;
+    }
+    FReplyArrived.notify_all();
+    if (FMainThreadWait)
+        FMainThreadWait->quit();
     RaiseStatusChange();
 }
 

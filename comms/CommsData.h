@@ -137,12 +137,14 @@ private:
     std::atomic<TConnectionState> FConnectionState{csDisconnected};
     TExchangeLock FLock;
 
-    // Guards FReceiver, FReceivedABlockAck and FAwaitedCode between the main
-    // thread, which parses bytes, and a waiting command on another thread.
+    // Guards FReceiver, FReceivedABlockAck, FAwaitedCode and FPortClosedDuringWait
+    // between the main thread, which parses bytes, and a waiting command on
+    // another thread.
     mutable std::mutex FReceiverLock;
     std::condition_variable FReplyArrived; // signalled under FReceiverLock
     TFrameReceiver FReceiver;
     bool FReceivedABlockAck = false;
     int FAwaitedCode = -1; // response code of the exchange under way, or -1
+    bool FPortClosedDuringWait = false;
     QEventLoop *FMainThreadWait = nullptr; // main thread only
 };

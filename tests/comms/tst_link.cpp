@@ -44,6 +44,7 @@ private slots:
     void mainThreadWaitsForWorkersExchange();
     void closedPort();
     void lineVanishes();
+    void lineVanishesDuringWait();
 
 private:
     PtyPeer *peer = nullptr;
@@ -256,6 +257,27 @@ void TestLink::lineVanishes()
     QVERIFY(QTest::qWaitFor([&] { return !link->Connected(); }, 2000));
     QVERIFY(statusChanges >= 1);
     QVERIFY_THROWS_EXCEPTION(EConnectionException, link->GetStatus());
+    peer = new PtyPeer; // for cleanup()
+}
+
+void TestLink::lineVanishesDuringWait()
+{
+    // The instrument stays silent and its line goes 100 ms into the wait:
+    // the command fails then, not at the end of its 2.4 s.
+    QTimer::singleShot(100, [this] {
+        delete peer;
+        peer = nullptr;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        link->GetStatus();
+        QFAIL("no reply can come");
+    } catch (const EConnectionException &e) {
+        QCOMPARE(QString(e.what()), QStringLiteral("Pelta did not return memory status."));
+    }
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!link->Connected());
     peer = new PtyPeer; // for cleanup()
 }
 
