@@ -32,6 +32,12 @@ std::optional<TControlCommand> ParseControlLine(const QString &line, QString &er
         command.kind = TKind::Measurements;
         command.value = argument.toInt(&ok);
         ok = ok && words.size() == 2 && command.value >= 0 && command.value <= MaxStoredMeasurements;
+    } else if (name == QLatin1String("unused")) {
+        command.kind = TKind::Unused;
+        if (argument != QLatin1String("none")) {
+            command.value = argument.toInt(&ok);
+            ok = ok && words.size() == 2 && command.value >= 1 && command.value <= MaxStoredMeasurements;
+        }
     } else if (name == QLatin1String("drop") || name == QLatin1String("quit")) {
         command.kind = name == QLatin1String("drop") ? TKind::Drop : TKind::Quit;
         ok = words.size() == 1;

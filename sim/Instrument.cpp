@@ -162,12 +162,15 @@ void TInstrument::setClock(const TPeltaTimeDate &value)
         FClockOffsetMs = QDateTime::currentDateTime().msecsTo(wanted);
 }
 
-// Slots beyond the stored ones, and slot 0, read as empty.
+// Slots beyond the stored ones, and slot 0, read as empty; a slot marked
+// unused keeps its record but not its `enabled` mark.
 TMeasurement TInstrument::memorySlot(int slot) const
 {
+    TMeasurement record{};
+    record.slot = static_cast<uint8_t>(slot);
     if (slot >= 1 && slot <= FMeasurements.size())
-        return FMeasurements[slot - 1];
-    TMeasurement empty{};
-    empty.slot = static_cast<uint8_t>(slot);
-    return empty;
+        record = FMeasurements[slot - 1];
+    if (FUnusedSlots.contains(slot))
+        record.enabled = 0;
+    return record;
 }

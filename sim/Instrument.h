@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 
 #include <chrono>
 #include <cstdint>
@@ -30,6 +31,11 @@ public:
     // Replaces the memory with `count` freshly generated measurements.
     void setMeasurementCount(int count);
     int measurementCount() const { return static_cast<int>(FMeasurements.size()); }
+    // A slot that reads as not in use (`enabled` 0) while the status still
+    // counts it, so that a reader can be caught asking beyond the first free
+    // slot. Marks stay when the memory is replaced or cleared.
+    void setSlotUnused(int slot) { FUnusedSlots.insert(slot); }
+    void clearUnusedSlots() { FUnusedSlots.clear(); }
 
     QByteArray statusReply() const;
     QByteArray liveReadingsReply();
@@ -41,6 +47,7 @@ private:
 
     uint64_t FSeed;
     QList<TMeasurement> FMeasurements;
+    QSet<int> FUnusedSlots;
     TServiceSettings FServiceSettings;
     TSetupSettings FSetupSettings;
     TUserSettings FUserSettings;

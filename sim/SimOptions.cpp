@@ -43,9 +43,13 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList &arguments, QString
     const QCommandLineOption dropAfter(QStringLiteral("drop-after"),
                                        QStringLiteral("Close the line and exit after N answered exchanges."),
                                        QStringLiteral("N"));
+    const QCommandLineOption unusedSlot(QStringLiteral("unused-slot"),
+                                        QStringLiteral("Slot N, 1..255, reads as not in use (repeatable)."),
+                                        QStringLiteral("N"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("One line per exchange on stderr."));
-    parser.addOptions({measurements, occupied, noPacing, seed, fault, faultCode, slowMs, dropAfter, verbose});
+    parser.addOptions(
+        {measurements, occupied, noPacing, seed, fault, faultCode, slowMs, dropAfter, unusedSlot, verbose});
     parser.process(arguments);
 
     TSimOptions options;
@@ -85,6 +89,14 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList &arguments, QString
             error = QStringLiteral("--drop-after takes a number of exchanges");
             return std::nullopt;
         }
+    }
+    for (const QString &value : parser.values(unusedSlot)) {
+        const auto slot = boundedInt(value, 1, MaxStoredMeasurements);
+        if (!slot) {
+            error = QStringLiteral("--unused-slot takes a slot number from 1 to 255");
+            return std::nullopt;
+        }
+        options.unusedSlots << *slot;
     }
     return options;
 }

@@ -15,6 +15,7 @@ struct TSimOptions {
     uint64_t seed = 1;
     TFaultSetting fault;
     std::optional<int> dropAfter; // answered exchanges before the line vanishes
+    QList<int> unusedSlots;       // read back as not in use, still counted by the status
     bool verbose = false;
 };
 

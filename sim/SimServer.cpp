@@ -65,6 +65,8 @@ TSimServer::TSimServer(const TSimOptions &options)
     , FPacer(options.pacing)
 {
     FInstrument.setOccupied(options.occupied);
+    for (int slot : options.unusedSlots)
+        FInstrument.setSlotUnused(slot);
     FReceiver.ResetProtocol();
 }
 
@@ -197,6 +199,12 @@ void TSimServer::applyControl(const QString &line)
         break;
     case TKind::Measurements:
         FInstrument.setMeasurementCount(command->value);
+        break;
+    case TKind::Unused:
+        if (command->value == 0)
+            FInstrument.clearUnusedSlots();
+        else
+            FInstrument.setSlotUnused(command->value);
         break;
     case TKind::Drop:
     case TKind::Quit:

@@ -113,6 +113,8 @@ private slots:
     void slowReplyStartsLate();
     void lineVanishes_data();
     void lineVanishes();
+    void unusedSlots_data();
+    void unusedSlots();
 };
 
 // ---- Stored measurements ----
@@ -504,6 +506,71 @@ void TestSim::lineVanishes()
     QVERIFY(line.waitForHangUp(3s));
     QVERIFY(sim.waitForExit());
     QCOMPARE(sim.exitCode(), 0);
+}
+
+void TestSim::unusedSlots_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("controls");
+    QTest::addColumn<QString>("controlReply");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<QList<int>>("unused"); // of the five stored slots
+    const QStringList five{QStringLiteral("--measurements"), QStringLiteral("5")};
+    const QString unused2 = QStringLiteral("--unused-slot=2");
+    QTest::newRow("none marked") << five << QStringList{} << QString() << true << QList<int>{};
+    QTest::newRow("two options") << five + QStringList{unused2, QStringLiteral("--unused-slot=4")}
+                                 << QStringList{} << QString() << true << QList<int>{2, 4};
+    QTest::newRow("option and control line")
+        << five + QStringList{unused2} << QStringList{QStringLiteral("unused 5")} << "ok" << true << QList<int>{2, 5};
+    QTest::newRow("none ends every mark")
+        << five + QStringList{unused2} << QStringList{QStringLiteral("unused 3"), QStringLiteral("unused none")}
+        << "ok" << true << QList<int>{};
+    QTest::newRow("control lines out of range refused")
+        << five
+        << QStringList{QStringLiteral("unused 0"), QStringLiteral("unused 256"), QStringLiteral("unused 3x"),
+                       QStringLiteral("unused 3 4")}
+        << "error" << true << QList<int>{};
+    QTest::newRow("option out of range refused") << five + QStringList{QStringLiteral("--unused-slot=256")}
+                                                 << QStringList{} << QString() << false << QList<int>{};
+}
+
+void TestSim::unusedSlots()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, controls);
+    QFETCH(QString, controlReply);
+    QFETCH(bool, starts);
+    QFETCH(QList<int>, unused);
+    SimProcess sim;
+    const bool started = sim.start(arguments + QStringList{QStringLiteral("--no-pacing")});
+    if (!starts) {
+        QVERIFY(!started);
+        QVERIFY(sim.waitForExit());
+        QCOMPARE(sim.exitCode(), 2);
+        return;
+    }
+    QVERIFY2(started, qPrintable(sim.errorString()));
+    for (const QString &line : controls)
+        QVERIFY2(sim.control(line).startsWith(controlReply), qPrintable(line));
+    RawLineClient line;
+    QVERIFY(line.open(sim.devicePath()));
+
+    // The status still counts every slot; a marked slot keeps its record
+    // except for the mark of a slot in use.
+    QVERIFY(line.send(block({0x05})));
+    QList<QByteArray> replies = line.receive(2s);
+    QCOMPARE(replies.size(), 1);
+    QCOMPARE(payloadOf<TStatus>(replies[0]).total_slots, 5);
+    const QList<TMeasurement> stored = GenerateMeasurements(5, 1);
+    for (int slot = 1; slot <= 5; ++slot) {
+        TMeasurement expected = stored[slot - 1];
+        if (unused.contains(slot))
+            expected.enabled = 0;
+        QVERIFY(line.send(block({0x06, slot})));
+        replies = line.receive(2s);
+        QCOMPARE(replies.size(), 1);
+        QVERIFY2(replies[0] == char(0x86) + bytesOf(expected), qPrintable(QStringLiteral("slot %1").arg(slot)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSim)
