@@ -37,3 +37,10 @@ QString TSummaryModel::Value(const QString &key) const
             return row.value;
     return {};
 }
+
+QVariant TSummaryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return section == KeyColumn ? QStringLiteral("Key") : QStringLiteral("Value");
+}
