@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -69,8 +70,16 @@ void TPseudoTerminal::close()
 
 int TPseudoTerminal::unreadByClient() const
 {
+    if (FClient < 0)
+        return 0;
+    // Written bytes reach the client's queue through a kernel worker, which
+    // a busy machine can hold back for many milliseconds; FIONREAD does not
+    // count them meanwhile. A poll() on the client side hands them over
+    // first, so that a reply in transit is never taken for a reply read.
+    pollfd client{FClient, POLLIN, 0};
+    ::poll(&client, 1, 0);
     int count = 0;
-    if (FClient < 0 || ioctl(FClient, FIONREAD, &count) != 0)
+    if (ioctl(FClient, FIONREAD, &count) != 0)
         return 0;
     return count;
 }
