@@ -201,7 +201,9 @@ void fillHeating(TMeasurement &m, const TPlan &plan, TSimRandom &random)
         m.sample[t].i =
             static_cast<uint16_t>(std::lround(counts * sag * wobble + random.normal(0, counts * 0.0005)));
     }
-    m.sample[0] = TSample{0, m.sample[1].i};
+    // Time 0 holds no reading: the instrument records from the first second
+    // on, and the program fills in the current at time 0 when it reads the slot.
+    m.sample[0] = TSample{0, 0};
 }
 
 // Least-squares slope of the temperature rise (degC) over ln(t), t in [first, last].

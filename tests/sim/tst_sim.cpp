@@ -143,7 +143,8 @@ void TestSim::measurementsFollowTheirCurves()
     for (const TMeasurement &m : set) {
         const QByteArray where = QByteArray("slot ") + QByteArray::number(m.slot);
         const int time = m.settings.RamSettings.SetupSettings.measure_time;
-        QCOMPARE(m.sample[0].k, 0);
+        QCOMPARE(m.sample[0].k, 0); // no reading at time 0
+        QCOMPARE(m.sample[0].i, 0);
 
         uint32_t low = UINT32_MAX, high = 0;
         double sum = 0;
