@@ -37,6 +37,9 @@ QList<TCtlCommand> DeviceCommands();
 // The commands on the measurement memory and measurement files.
 QList<TCtlCommand> MeasurementCommands();
 
+// Writing a measurement file as a workbook.
+QList<TCtlCommand> ExportCommands();
+
 // Checked before anything is read or written, not after the command ran.
 inline void RequireNoMoreArguments(const TCtlContext &ctx)
 {

@@ -54,6 +54,7 @@ int main(int argc, char *argv[])
 
     QList<TCtlCommand> commands = DeviceCommands();
     commands.append(MeasurementCommands());
+    commands.append(ExportCommands());
     commands.append({"ports", "ports", listPorts});
 
     std::unique_ptr<TCommsData> link;

@@ -1,0 +1,44 @@
+// peltactl export: a measurement file written as one workbook, through the
+// same procedure and with the same messages as the window's export action.
+#include "CtlCommand.h"
+#include "ExcelFileDataModule.h"
+#include "MeasurementFile.h"
+#include "WorkbookExport.h"
+
+namespace {
+
+QString TakeArgument(TCtlContext &ctx, const char *what)
+{
+    if (ctx.args.isEmpty() || ctx.args.first().startsWith(u'-'))
+        throw EUsageError(std::string("export needs ") + what);
+    return ctx.args.takeFirst();
+}
+
+// Every measurement of FILE, in file order, into the workbook OUT; OUT's
+// extension chooses the format as in the window (".ods", ".xlsx", else .xls).
+int exportWorkbook(TCtlContext &ctx)
+{
+    const QString path = TakeArgument(ctx, "FILE.pelta and OUT");
+    const QString workbook = TakeArgument(ctx, "OUT");
+    RequireNoMoreArguments(ctx);
+
+    TMeasurementListModel list;
+    const TOpenFileResult opened = OpenMeasurementFile(path, list);
+    if (!opened.ok) {
+        ctx.err << opened.message << '\n';
+        return 1;
+    }
+    TExcelFileDataModule module(list.Locale());
+    const TExportResult result =
+        ExportMeasurements(module, list, workbook,
+                           {[&](const QString &text) { ctx.out << text << '\n'; },
+                            [&](const QString &text) { ctx.err << text << '\n'; }, {}});
+    return result.outcome == TExportOutcome::Finished ? 0 : 1;
+}
+
+} // namespace
+
+QList<TCtlCommand> ExportCommands()
+{
+    return {{"export", "export FILE.pelta OUT", exportWorkbook}};
+}
