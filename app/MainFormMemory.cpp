@@ -44,10 +44,9 @@ void TMainForm::ReadMemoryActionExecute()
         }
     } clean{this};
 
-    TLinkMemoryDevice device(*FCommsData);
     TReadMemoryResult result;
     whileBusy(*this, [&] {
-        result = ReadPeltaMemory(device, *FMeasurements, [this](int slot, int total) {
+        result = ReadPeltaMemory(*FCommsData, *FMeasurements, [this](int slot, int total) {
             FProgressPanel->setText(QStringLiteral("Reading measurement %1 of %2").arg(slot).arg(total));
         });
     });
@@ -62,7 +61,6 @@ void TMainForm::ClearMemoryActionExecute()
         ~Allowances() { form->SetAllowances(); }
     } allowances{this};
 
-    TLinkMemoryDevice device(*FCommsData);
     const auto confirm = [this] { return FDialogs->Confirm(ClearMemoryQuestion, TButtons::YesNo) == TAnswer::Yes; };
     const auto erasing = [this](bool on) {
         if (on) {
@@ -73,7 +71,7 @@ void TMainForm::ClearMemoryActionExecute()
             EndBusy();
         }
     };
-    const QString message = MessageOf(ClearPeltaMemory(device, confirm, erasing));
+    const QString message = MessageOf(ClearPeltaMemory(*FCommsData, confirm, erasing));
     if (!message.isEmpty())
         FDialogs->Information(message);
 }

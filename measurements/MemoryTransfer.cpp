@@ -8,33 +8,13 @@ QString CollectedMessage(int slotCount)
     return QString::number(slotCount) + QStringLiteral(" measurement(s) collected.");
 }
 
-bool TLinkMemoryDevice::Connected() const
-{
-    return FLink.Connected();
-}
-
-TStatus TLinkMemoryDevice::GetStatus()
-{
-    return FLink.GetStatus();
-}
-
-TMeasurement TLinkMemoryDevice::GetMemorySlot(uint8_t slot)
-{
-    return FLink.GetMemorySlot(slot);
-}
-
-void TLinkMemoryDevice::ClearMemory()
-{
-    FLink.ClearMemory();
-}
-
-TReadMemoryResult ReadPeltaMemory(TMemoryDevice &device, TMeasurementListModel &list,
+TReadMemoryResult ReadPeltaMemory(TCommsData &link, TMeasurementListModel &list,
                                   const TSlotProgress &progress)
 {
     TReadMemoryResult result;
-    if (!device.Connected())
+    if (!link.Connected())
         return result;
-    const TStatus status = device.GetStatus();
+    const TStatus status = link.GetStatus();
     if (status.available_for_pc == 0) {
         result.outcome = TMemoryOutcome::Occupied;
         result.message = OccupiedMessage;
@@ -46,7 +26,7 @@ TReadMemoryResult ReadPeltaMemory(TMemoryDevice &device, TMeasurementListModel &
         const int slot = result.slotsRead + 1;
         if (progress)
             progress(slot, total);
-        TMeasurement record = device.GetMemorySlot(static_cast<uint8_t>(slot));
+        TMeasurement record = link.GetMemorySlot(static_cast<uint8_t>(slot));
         // The slots in use are contiguous from slot 1.
         if (record.enabled != SLOT_ENABLED)
             break;
@@ -62,12 +42,12 @@ TReadMemoryResult ReadPeltaMemory(TMemoryDevice &device, TMeasurementListModel &
     return result;
 }
 
-TMemoryOutcome ClearPeltaMemory(TMemoryDevice &device, const std::function<bool()> &confirm,
+TMemoryOutcome ClearPeltaMemory(TCommsData &link, const std::function<bool()> &confirm,
                                 const std::function<void(bool erasing)> &erasing)
 {
-    if (!device.Connected())
+    if (!link.Connected())
         return TMemoryOutcome::NotConnected;
-    if (device.GetStatus().available_for_pc == 0)
+    if (link.GetStatus().available_for_pc == 0)
         return TMemoryOutcome::Occupied;
     if (!confirm || !confirm())
         return TMemoryOutcome::Declined;
@@ -85,7 +65,7 @@ TMemoryOutcome ClearPeltaMemory(TMemoryDevice &device, const std::function<bool(
                 notify(false);
         }
     } overlay(erasing);
-    device.ClearMemory();
+    link.ClearMemory();
     return TMemoryOutcome::Done;
 }
 

@@ -18,29 +18,6 @@ inline const QString ErasingText = QStringLiteral("Erasing...");
 // "N measurement(s) collected."
 QString CollectedMessage(int slotCount);
 
-// What the memory procedures need of the instrument.
-class TMemoryDevice {
-public:
-    virtual ~TMemoryDevice() = default;
-    virtual bool Connected() const = 0;
-    virtual TStatus GetStatus() = 0;
-    virtual TMeasurement GetMemorySlot(uint8_t slot) = 0;
-    virtual void ClearMemory() = 0;
-};
-
-// The instrument on the device link.
-class TLinkMemoryDevice : public TMemoryDevice {
-public:
-    explicit TLinkMemoryDevice(TCommsData &link) : FLink(link) {}
-    bool Connected() const override;
-    TStatus GetStatus() override;
-    TMeasurement GetMemorySlot(uint8_t slot) override;
-    void ClearMemory() override;
-
-private:
-    TCommsData &FLink;
-};
-
 enum class TMemoryOutcome {
     NotConnected, // nothing done, nothing to show
     Occupied,     // away from its home screen: show OccupiedMessage
@@ -61,14 +38,14 @@ using TSlotProgress = std::function<void(int slot, int totalSlots)>;
 // Asks for the status first, then reads slots 1, 2, ... up to the number
 // stored, stopping at the first slot not in use. Each new measurement goes
 // into the list at once, so that a failure part-way keeps what was read.
-TReadMemoryResult ReadPeltaMemory(TMemoryDevice &device, TMeasurementListModel &list,
+TReadMemoryResult ReadPeltaMemory(TCommsData &link, TMeasurementListModel &list,
                                   const TSlotProgress &progress = {});
 
 // Asks for the status first, then for confirmation (ClearMemoryQuestion);
 // `erasing(true)` comes right before the clear command and `erasing(false)`
 // right after it, failure included: the window shows its overlay between.
 // The list is not touched.
-TMemoryOutcome ClearPeltaMemory(TMemoryDevice &device, const std::function<bool()> &confirm,
+TMemoryOutcome ClearPeltaMemory(TCommsData &link, const std::function<bool()> &confirm,
                                 const std::function<void(bool erasing)> &erasing = {});
 
 // The text to show for an outcome, empty when there is none.

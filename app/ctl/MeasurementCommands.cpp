@@ -35,8 +35,7 @@ int readMemory(TCtlContext &ctx)
         }
     }
 
-    TLinkMemoryDevice device(ctx.link());
-    const TReadMemoryResult result = ReadPeltaMemory(device, list);
+    const TReadMemoryResult result = ReadPeltaMemory(ctx.link(), list);
     if (result.outcome != TMemoryOutcome::Done) {
         ctx.err << (result.message.isEmpty() ? QStringLiteral("Port not open.") : result.message) << '\n';
         return 1;
@@ -57,8 +56,7 @@ int clearMemory(TCtlContext &ctx)
     if (ctx.args.removeAll(QStringLiteral("--yes")) == 0)
         throw EUsageError("clear-memory erases every stored measurement; confirm with --yes");
     RequireNoMoreArguments(ctx);
-    TLinkMemoryDevice device(ctx.link());
-    const TMemoryOutcome outcome = ClearPeltaMemory(device, [] { return true; }, [&](bool erasing) {
+    const TMemoryOutcome outcome = ClearPeltaMemory(ctx.link(), [] { return true; }, [&](bool erasing) {
         if (erasing) {
             ctx.out << ErasingText << '\n';
             ctx.out.flush();
