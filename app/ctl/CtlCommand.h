@@ -6,8 +6,10 @@
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
+class QCoreApplication;
 class TCommsData;
 
 // A mistake in how the tool was called; exits with 2.
@@ -39,6 +41,13 @@ QList<TCtlCommand> MeasurementCommands();
 
 // Writing a measurement file as a workbook.
 QList<TCtlCommand> ExportCommands();
+
+// The report of a measurement of a file as PDF or HTML.
+QList<TCtlCommand> ReportCommands();
+
+// A console application, or for the report, which draws charts, a GUI
+// application on the offscreen platform.
+std::unique_ptr<QCoreApplication> CreateCtlApplication(int &argc, char **argv);
 
 // Checked before anything is read or written, not after the command ran.
 inline void RequireNoMoreArguments(const TCtlContext &ctx)

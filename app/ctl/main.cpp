@@ -48,17 +48,18 @@ QString TakeOption(QStringList &args, const QString &name, const QString &fallba
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = CreateCtlApplication(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
 
     QList<TCtlCommand> commands = DeviceCommands();
     commands.append(MeasurementCommands());
     commands.append(ExportCommands());
+    commands.append(ReportCommands());
     commands.append({"ports", "ports", listPorts});
 
     std::unique_ptr<TCommsData> link;
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     try {
         const QString port = TakeOption(args, QStringLiteral("--port"));
         if (args.isEmpty())
