@@ -1,0 +1,140 @@
+// peltactl report: the report of one measurement of a file, as the window
+// prints it after showing it, written as PDF or HTML without any display.
+#include "MeasurementFixture.h"
+#include "MeasurementGenerator.h"
+#include "PdfTools.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct TCtlRun {
+    int exitCode = -1;
+    QString err;
+};
+
+// Runs the tool as a user would from a console without a display: neither
+// a platform nor a display is handed down.
+TCtlRun RunCtl(const QStringList &arguments)
+{
+    QProcess ctl;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    ctl.setProcessEnvironment(environment);
+    ctl.start(QStringLiteral(PELTACTL_PATH), arguments);
+    TCtlRun run;
+    if (!QTest::qWaitFor([&] { return ctl.state() == QProcess::NotRunning; }, 30000))
+        return run;
+    run.exitCode = ctl.exitStatus() == QProcess::NormalExit ? ctl.exitCode() : -1;
+    run.err = QString::fromUtf8(ctl.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestReportCtl : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pdf_data();
+    void pdf();
+    void html();
+    void refusals_data();
+    void refusals();
+
+private:
+    QTemporaryDir FDir;
+    QString FFile;
+};
+
+void TestReportCtl::initTestCase()
+{
+    if (!HavePdfTools())
+        QSKIP("pdftotext, pdfinfo and pdfimages (poppler-utils) are needed");
+    QList<TMeasurement> measurements = GenerateMeasurements(2, 5);
+    SetText(measurements[1].remarks.remark2, "[dry] <sand>");
+    measurements[1].settings.RamSettings.SetupSettings.measure_time = 300;
+    FFile = FDir.filePath(QStringLiteral("two.pelta"));
+    QFile file(FFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const TMeasurement &m : measurements)
+        file.write(reinterpret_cast<const char *>(&m), sizeof m);
+}
+
+void TestReportCtl::pdf_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("logarithmic");
+    QTest::newRow("linear") << QStringList() << false;
+    QTest::newRow("logarithmic") << QStringList{"--log"} << true;
+}
+
+void TestReportCtl::pdf()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, logarithmic);
+    const QString out = FDir.filePath(QStringLiteral("two-2.pdf"));
+    const TCtlRun run = RunCtl(QStringList{"report", FFile, "2", out} + options);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(PdfInfo(out, QStringLiteral("Pages")), QStringLiteral("4"));
+    QCOMPARE(PdfInfo(out, QStringLiteral("Author")), QStringLiteral("Pelta"));
+
+    QStringList lines;
+    for (const QString &line : PdfPageText(out, 1).split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines.append(line.simplified());
+    QCOMPARE(lines.size(), 40);
+    QVERIFY(lines.first().startsWith(QStringLiteral("Project")));
+    QVERIFY(lines.contains(QStringLiteral("Remark 2 [dry] <sand>")));
+    QVERIFY(lines.contains(QStringLiteral("Heating interval in [s] 300")));
+
+    const QStringList signal = PdfPageText(out, 3).simplified().split(u' ');
+    QCOMPARE(signal.contains(QStringLiteral("2.72")), logarithmic);
+    QCOMPARE(signal.contains(QStringLiteral("0")), !logarithmic); // time 0 only on the linear axis
+}
+
+void TestReportCtl::html()
+{
+    const QString out = FDir.filePath(QStringLiteral("one.html"));
+    const TCtlRun run = RunCtl({"report", FFile, "1", out});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(QFile::exists(out));
+    for (const char *picture : {"one.LeaderPicture.png", "one.SignalPicture.png", "one.HeaterCurrentPicture.png"})
+        QVERIFY2(QFile::exists(FDir.filePath(QLatin1String(picture))), picture);
+}
+
+void TestReportCtl::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no output") << QStringList{"report", "two.pelta", "1"} << 2 << "report needs";
+    QTest::newRow("unknown format") << QStringList{"report", "two.pelta", "1", "out.txt"} << 2 << ".pdf or .html";
+    QTest::newRow("not a number") << QStringList{"report", "two.pelta", "x", "out.pdf"} << 2 << "N is";
+    QTest::newRow("extra argument") << QStringList{"report", "two.pelta", "1", "out.pdf", "more"} << 2
+                                    << "unexpected argument";
+    QTest::newRow("beyond the file") << QStringList{"report", "two.pelta", "3", "out.pdf"} << 1
+                                     << "holds 2 measurement(s)";
+    QTest::newRow("no such file") << QStringList{"report", "none.pelta", "1", "out.pdf"} << 1 << "";
+}
+
+void TestReportCtl::refusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    for (QString &argument : arguments)
+        if (argument.contains(u'.'))
+            argument = FDir.filePath(argument);
+    const TCtlRun run = RunCtl(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(!QFile::exists(FDir.filePath(QStringLiteral("out.pdf"))));
+}
+
+QTEST_GUILESS_MAIN(TestReportCtl)
+#include "tst_reportctl.moc"
