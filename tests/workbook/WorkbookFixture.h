@@ -13,7 +13,8 @@
 inline const QLocale Britain(QLocale::English, QLocale::UnitedKingdom);
 
 // Slot 5, SI units, in range, two samples; texts with blanks that readers of
-// some formats would collapse, and Windows-1252 characters.
+// some formats would collapse, Windows-1252 characters, and a control
+// character from a garbled field, which XML cannot carry as it is.
 inline TMeasurement SiMeasurement()
 {
     TMeasurement m = MakeMeasurement(5, ClockAt(2014, 5, 14, 10, 23, 45));
@@ -28,6 +29,7 @@ inline TMeasurement SiMeasurement()
     SetText(m.remarks.location, "Trench T2, \"north\"");
     SetText(m.remarks.remark1, "Slope 12\xB0");
     SetText(m.remarks.remark2, "\x80 5 per m");
+    SetText(m.remarks.remark3, "Bell\x07");
     m.settings.FlashSettings.ServiceSettings.serialnum = 20407;
     m.settings.FlashSettings.ServiceSettings.cd.last_c_date = ClockAt(2013, 12, 6, 14, 32, 10);
     m.settings.status.software_nr = 112;

@@ -193,6 +193,7 @@ void TestWorkbookReadback::cells_data()
         {"quotes and comma", "5", "B10", "Trench T2, \"north\""},
         {"degree sign", "5", "B11", "Slope 12°"},
         {"euro sign", "5", "B12", "€ 5 per m"},
+        {"control character", "5", "B13", "Bell\uFFFD"},
         {"one decimal", "5", "B14", "3.5"},
         {"no decimals", "5", "B15", "2"},
         {"three decimals", "5", "B16", "-1.250"},
@@ -236,7 +237,11 @@ void TestWorkbookReadback::cells()
     const int row = address.mid(1).toInt() - 1;
     const int column = address.at(0).unicode() - 'A';
     QVERIFY(row < rows.size());
-    QCOMPARE(rows[row].value(column), shown);
+    QString value = rows[row].value(column);
+    // A control character comes back as itself or, where XML cannot carry
+    // it, as U+FFFD: either way the rest of the workbook is readable.
+    value.replace(QChar(0x07), QChar(0xFFFD));
+    QCOMPARE(value, shown);
 }
 
 void TestWorkbookReadback::fullPrecision()
