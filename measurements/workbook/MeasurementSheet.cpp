@@ -1,9 +1,8 @@
 #include "MeasurementSheet.h"
 
+#include "ChartPoints.h"
 #include "ResultRows.h"
 #include "Workbook.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -24,29 +23,30 @@ void AppendResults(TWorksheet &sheet, const TMeasurement &m, const QLocale &loca
 }
 
 // Column A stays empty in every row of the series except their titles.
-void AppendPoint(TWorksheet &sheet, int time, double temperature)
+void AppendPoint(TWorksheet &sheet, const QPointF &point, int decimals)
 {
     sheet.AppendRow();
     sheet.AppendText(QString());
-    sheet.AppendNumber(time, 0);
-    sheet.AppendNumber(temperature, 3);
+    sheet.AppendNumber(point.x(), 0);
+    sheet.AppendNumber(point.y(), decimals);
 }
 
-void AppendLeader(TWorksheet &sheet, const TMeasurement &m)
+void AppendSeries(TWorksheet &sheet, const TMeasurement &m)
 {
+    // The same points as the charts: the leader ends with the temperature at
+    // time 0; the heating series start at time 0 with no rise and the
+    // current of the first second, and end at the last stored sample.
+    const TChartPoints points = ChartPointsOf(m);
+
     sheet.AppendRow();
     sheet.AppendText(LeaderSeriesTitle);
     sheet.AppendRow();
     sheet.AppendText(QString());
     sheet.AppendText(TimeHeading);
     sheet.AppendText(QStringLiteral("Temperature [°C]"));
-    for (int i = 0; i < MAX_LEADER; ++i)
-        AppendPoint(sheet, i - MAX_LEADER, m.leader[i] / 1000.0);
-    AppendPoint(sheet, 0, m.start_temperature / 1000.0);
-}
+    for (const QPointF &point : points.leader)
+        AppendPoint(sheet, point, 3);
 
-void AppendHeating(TWorksheet &sheet, const TMeasurement &m)
-{
     sheet.AppendRow();
     sheet.AppendText(HeatingSeriesTitle);
     sheet.AppendRow();
@@ -54,27 +54,16 @@ void AppendHeating(TWorksheet &sheet, const TMeasurement &m)
     sheet.AppendText(TimeHeading);
     sheet.AppendText(QStringLiteral("Temperature change [K]"));
     sheet.AppendText(QStringLiteral("Current [mA]"));
-    // Time 0: no rise yet, and the current of the first second, since the
-    // instrument records none at the moment it switches the heater on.
-    AppendPoint(sheet, 0, 0);
-    sheet.AppendNumber(m.sample[1].i / 100.0, 2);
-    const int samples = StoredSampleCount(m);
-    for (int t = 1; t <= samples; ++t) {
-        AppendPoint(sheet, t, m.sample[t].k / 1000.0);
-        sheet.AppendNumber(m.sample[t].i / 100.0, 2);
+    for (qsizetype n = 0; n < points.signal.size(); ++n) {
+        AppendPoint(sheet, points.signal[n], 3);
+        sheet.AppendNumber(points.heaterCurrent[n].y(), 2);
     }
 }
 
 } // namespace
 
-int StoredSampleCount(const TMeasurement &m)
-{
-    return std::min<int>(m.settings.RamSettings.SetupSettings.measure_time, MAX_SAMPLES - 1);
-}
-
 void AppendMeasurementRows(TWorksheet &sheet, const TMeasurement &m, const QLocale &locale)
 {
     AppendResults(sheet, m, locale);
-    AppendLeader(sheet, m);
-    AppendHeating(sheet, m);
+    AppendSeries(sheet, m);
 }
