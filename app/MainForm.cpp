@@ -2,7 +2,9 @@
 
 #include "CommsData.h"
 #include "ErasingForm.h"
+#include "ExcelFileDataModule.h"
 #include "GlobalData.h"
+#include "MeasurementCharts.h"
 #include "MeasurementListModel.h"
 #include "SummaryModel.h"
 #include "ServicePage.h"
@@ -14,6 +16,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -31,12 +34,16 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     FGlobalData = std::make_unique<TGlobalData>();
     FCommsData = std::make_unique<TCommsData>();
     FCommsData->SetSystemRoot(options.systemRoot);
-
     FMeasurements = new TMeasurementListModel(QLocale(), this);
+    FExcelFileDataModule = std::make_unique<TExcelFileDataModule>(FMeasurements->Locale());
+
     FSummary = new TSummaryModel(QLocale(), this);
     CreateActions();
     CreateMenus();
     CreatePages();
+    FCharts = new TMeasurementCharts(LeaderChart, SignalChart, HeaterCurrentChart, this);
+    FCharts->BindAxisSwitch(rbLinear, rbLogarithmic);
+    FCharts->SetLocale(FMeasurements->Locale());
     FStatusPanel = new QLabel(QStringLiteral("Pelta not connected"));
     FStatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     FStatusPanel->setFixedWidth(200);
@@ -83,6 +90,7 @@ TMainForm::~TMainForm()
     FPeltaHandler->SetOnline(false);
     FPeltaHandler.reset(); // joins the thread before the link it uses goes away
     FCommsData.reset();
+    FExcelFileDataModule.reset();
     FGlobalData.reset();
 }
 

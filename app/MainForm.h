@@ -7,6 +7,7 @@
 
 #include "PeltaHandler.h"
 #include "PeltaTypes.h"
+#include "ReportPrinter.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -24,6 +25,8 @@ class QTabWidget;
 class QListView;
 class QTableView;
 class TCommsData;
+class TExcelFileDataModule;
+class TMeasurementCharts;
 class TMeasurementListModel;
 class TSummaryModel;
 class TErasingForm;
@@ -59,6 +62,7 @@ public:
     bool ThereAreUnsavedItems() const;
     TMeasurementListModel &Measurements() { return *FMeasurements; }
     TSummaryModel &Summary() { return *FSummary; }
+    TMeasurementCharts &Charts() { return *FCharts; }
     TRealtime SlowRealtimedata{};
 
     // ---- Actions ----
@@ -129,6 +133,12 @@ private:
     void CheckListBoxClick();
     void ShowMemorySlot(const TMeasurementClass *Value);
 
+    // Report, printer and export handlers.
+    void PrintMeasurementsActionExecute();
+    void FilePrintSetupExecute();
+    void FilePageSetupExecute();
+    void ExportMeasurementsActionExecute();
+
     QStringList FParameters;
     TUserDialogs *FDialogs;
     int FBusyLevel = 0;
@@ -136,8 +146,11 @@ private:
     QLabel *FProgressPanel; // progress of long work, beside the status
     TMeasurementListModel *FMeasurements;
     TSummaryModel *FSummary;
+    TMeasurementCharts *FCharts;
+    TReportPrinter FReportPrinter; // holds the printer and its set-up for the run
     TErasingForm *FErasingForm;
     std::unique_ptr<TGlobalData> FGlobalData;
     std::unique_ptr<TCommsData> FCommsData;
+    std::unique_ptr<TExcelFileDataModule> FExcelFileDataModule;
     std::unique_ptr<TPeltaHandler> FPeltaHandler;
 };

@@ -52,8 +52,8 @@ void TMainForm::CreateActions()
     make(FileOpen, "FileOpen", "&Open...", 47, &TMainForm::FileOpenExecute);
     FileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     make(FileSaveAs, "FileSaveAs", "Save &As...", 64, &TMainForm::FileSaveAsExecute);
-    make(FilePrintSetup, "FilePrintSetup", "Print Set&up...", 48);
-    make(FilePageSetup, "FilePageSetup", "Page Set&up...", 54);
+    make(FilePrintSetup, "FilePrintSetup", "Print Set&up...", 48, &TMainForm::FilePrintSetupExecute);
+    make(FilePageSetup, "FilePageSetup", "Page Set&up...", 54, &TMainForm::FilePageSetupExecute);
     make(FileExit, "FileExit", "E&xit", 72, &TMainForm::FileExitExecute);
     make(SetDateTimeAction, "SetDateTimeAction", "&Set date and time", 81, &TMainForm::SetDateTimeActionExecute);
     make(AutoDetectAction, "AutoDetectAction", "A&uto connect", 67, &TMainForm::AutoDetectActionExecute);
@@ -68,8 +68,10 @@ void TMainForm::CreateActions()
     make(SelectNoneAction, "SelectNoneAction", "Select &none", 79, &TMainForm::SelectNoneActionExecute);
     make(RemoveSelectedAction, "RemoveSelectedAction", "&Remove selected", 25,
          &TMainForm::RemoveSelectedActionExecute);
-    make(ExportMeasurementsAction, "ExportMeasurementsAction", "&Export data to Excel...", 66);
-    make(PrintMeasurementsAction, "PrintMeasurementsAction", "Re&port", 53);
+    make(ExportMeasurementsAction, "ExportMeasurementsAction", "&Export data to Excel...", 66,
+         &TMainForm::ExportMeasurementsActionExecute);
+    make(PrintMeasurementsAction, "PrintMeasurementsAction", "Re&port", 53,
+         &TMainForm::PrintMeasurementsActionExecute);
     make(ConnectAgilentAction, "ConnectAgilentAction", "Connect", 7);
     make(DisconnectAgilentAction, "DisconnectAgilentAction", "Disconnect", 8);
     make(AgilentOnlineAction, "AgilentOnlineAction", "On line", 73);

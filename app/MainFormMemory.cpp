@@ -6,6 +6,7 @@
 #include "ClockSetting.h"
 #include "CommsData.h"
 #include "ErasingForm.h"
+#include "MeasurementCharts.h"
 #include "MeasurementFile.h"
 #include "MeasurementListModel.h"
 #include "MemoryTransfer.h"
@@ -125,4 +126,5 @@ void TMainForm::CheckListBoxClick()
 void TMainForm::ShowMemorySlot(const TMeasurementClass *Value)
 {
     FSummary->ShowMemorySlot(Value);
+    FCharts->ShowMeasurement(Value ? &Value->Measurement : nullptr);
 }

@@ -7,6 +7,7 @@
 #include "MeasurementListModel.h"
 #include "ServicePage.h"
 #include "SimProcess.h"
+#include "SummaryModel.h"
 #include "UserDialogs.h"
 
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QListView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -45,6 +48,7 @@ private slots:
     void busyNesting();
     void setDateAndTime();
     void readMemoryAndCloseQuestion();
+    void showSaveAndExport();
     void pollingIndicator();
     void linkLostWhilePolling();
     void shutdownWhilePolling();
@@ -211,6 +215,33 @@ void TestMainForm::readMemoryAndCloseQuestion()
     FDialogs.answers = {TAnswer::No};
     QVERIFY(form->close());
     QCOMPARE(FDialogs.Texts("confirm").size(), 2);
+}
+
+void TestMainForm::showSaveAndExport()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--no-pacing", "--measurements", "3"}));
+    auto form = window({"--port", sim.devicePath()});
+    form->ReadMemoryAction->trigger();
+    QCOMPARE(form->Measurements().Count(), 3);
+
+    // Selecting an item shows its 40 summary rows.
+    form->CheckListBox->setCurrentIndex(form->Measurements().index(1));
+    QCOMPARE(form->Summary().rowCount(), 40);
+    QCOMPARE(form->Summary().Value(QStringLiteral("Project")).isEmpty(), false);
+
+    QTemporaryDir out;
+    FDialogs.fileNames = {out.filePath("list.pelta"), out.filePath("book.xlsx")};
+    form->FileSaveAs->trigger();
+    QCOMPARE(QFileInfo(out.filePath("list.pelta")).size(), 3 * qint64(sizeof(TMeasurement)));
+    QVERIFY(!form->ThereAreUnsavedItems());
+    form->ExportMeasurementsAction->trigger();
+    QFile book(out.filePath("book.xlsx"));
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    QCOMPARE(book.read(2), QByteArray("PK"));
+    QCOMPARE(FDialogs.Texts("information").mid(1), (QStringList{"3 measurements stored.", "Export finished."}));
+    QVERIFY(form->isEnabled());
+    QVERIFY(FDialogs.Texts("error").isEmpty());
 }
 
 void TestMainForm::pollingIndicator()

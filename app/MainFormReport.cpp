@@ -1,0 +1,52 @@
+// The main window's report, printer and workbook export handlers.
+#include "MainForm.h"
+
+#include "ExcelFileDataModule.h"
+#include "MeasurementCharts.h"
+#include "MeasurementListModel.h"
+#include "ReportContent.h"
+#include "SummaryModel.h"
+#include "UserDialogs.h"
+#include "WorkbookExport.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void TMainForm::PrintMeasurementsActionExecute()
+{
+    TReportPrompts prompts;
+    prompts.saveFileName = [this](const QString &title, const QString &filter, const QString &suffix, bool) {
+        return FDialogs->SaveFileName({title, filter, suffix, {}});
+    };
+    prompts.error = [this](const QString &text) { FDialogs->Error(text); };
+    prompts.openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    FReportPrinter.Preview(TReportContent{FSummary->Rows(), FCharts->Snapshot(), FMeasurements->Locale()}, this,
+                           prompts);
+}
+
+void TMainForm::FilePrintSetupExecute() { FReportPrinter.PrinterSetup(this); }
+
+void TMainForm::FilePageSetupExecute() { FReportPrinter.PageSetup(this); }
+
+void TMainForm::ExportMeasurementsActionExecute()
+{
+    const QString name =
+        FDialogs->SaveFileName({ExportDialogTitle, ExportDialogFilter, ExportDialogDefaultSuffix, {}});
+    if (name.isEmpty())
+        return;
+    // The messages wait until the window is enabled again.
+    QList<std::pair<bool, QString>> messages;
+    {
+        BeginBusy();
+        struct Done {
+            TMainForm *form;
+            ~Done() { form->EndBusy(); }
+        } done{this};
+        ExportMeasurements(*FExcelFileDataModule, *FMeasurements, name,
+                           {[&](const QString &text) { messages.append({false, text}); },
+                            [&](const QString &text) { messages.append({true, text}); },
+                            {}});
+    }
+    for (const auto &[isError, text] : messages)
+        isError ? FDialogs->Error(text) : FDialogs->Information(text);
+}
