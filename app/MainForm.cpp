@@ -42,7 +42,7 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     CreateMenus();
     CreatePages();
     FCharts = new TMeasurementCharts(LeaderChart, SignalChart, HeaterCurrentChart, this);
-    FCharts->BindAxisSwitch(rbLinear, rbLogarithmic);
+    FCharts->BindAxisSwitch(cbSignalTimeAxisLinear, rbSignalTimeAxisLogarithmic);
     FCharts->SetLocale(FMeasurements->Locale());
     FStatusPanel = new QLabel(QStringLiteral("Pelta not connected"));
     FStatusPanel->setObjectName(QStringLiteral("StatusPanel"));

@@ -86,7 +86,7 @@ public:
     QTabWidget *MemoryPageControl;
     QTableView *ValueListEditor;
     QWidget *LeaderChart, *SignalChart, *HeaterCurrentChart;
-    QRadioButton *rbLinear, *rbLogarithmic;
+    QRadioButton *cbSignalTimeAxisLinear, *rbSignalTimeAxisLogarithmic;
     QLabel *AgilentLabel, *MeasuredValueLabel;
     QComboBox *cbAgilentSelector;
     QProgressBar *FlashFirmwareProgressBar;

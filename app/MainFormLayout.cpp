@@ -208,13 +208,21 @@ QWidget *TMainForm::CreateMemoryPage()
     SignalChart = new QWidget;
     SignalChart->setObjectName(QStringLiteral("SignalChart"));
     signalLayout->addWidget(SignalChart, 1);
+    // The time axis mode sits at the chart's lower right corner, in bold.
     auto *axisMode = new QHBoxLayout;
-    rbLinear = new QRadioButton(QStringLiteral("Linear"));
-    rbLogarithmic = new QRadioButton(QStringLiteral("Logarithmic"));
-    rbLinear->setChecked(true);
-    axisMode->addWidget(rbLinear);
-    axisMode->addWidget(rbLogarithmic);
+    cbSignalTimeAxisLinear = new QRadioButton(QStringLiteral("Linear"));
+    cbSignalTimeAxisLinear->setObjectName(QStringLiteral("cbSignalTimeAxisLinear"));
+    rbSignalTimeAxisLogarithmic = new QRadioButton(QStringLiteral("Logarithmic"));
+    rbSignalTimeAxisLogarithmic->setObjectName(QStringLiteral("rbSignalTimeAxisLogarithmic"));
+    for (QRadioButton *button : {cbSignalTimeAxisLinear, rbSignalTimeAxisLogarithmic}) {
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
+    }
+    cbSignalTimeAxisLinear->setChecked(true);
     axisMode->addStretch();
+    axisMode->addWidget(cbSignalTimeAxisLinear);
+    axisMode->addWidget(rbSignalTimeAxisLogarithmic);
     signalLayout->addLayout(axisMode);
     MemoryPageControl->addTab(signalPage, MenuImage(29), QStringLiteral("&Temperature measurement"));
 
