@@ -1,6 +1,7 @@
 // The main window's actions, menus, toolbar and pages.
 #include "MainForm.h"
 
+#include "ActionButton.h"
 #include "MeasurementListModel.h"
 #include "ServicePage.h"
 #include "SummaryModel.h"
@@ -22,21 +23,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton *buttonFor(QAction *action)
-{
-    auto *button = new QPushButton(action->text());
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, button, [button, action] {
-        button->setEnabled(action->isEnabled());
-        button->setVisible(action->isVisible());
-    });
-    return button;
-}
-
-} // namespace
 
 void TMainForm::CreateActions()
 {
@@ -250,8 +236,8 @@ QWidget *TMainForm::CreateConnectionPage()
     MeasuredValueLabel->setObjectName(QStringLiteral("MeasuredValueLabel"));
     layout->addWidget(AgilentLabel, 0, 0, 1, 2);
     layout->addWidget(cbAgilentSelector, 1, 0, 1, 2);
-    layout->addWidget(buttonFor(ConnectAgilentAction), 2, 0);
-    layout->addWidget(buttonFor(DisconnectAgilentAction), 2, 1);
+    layout->addWidget(ActionButton(ConnectAgilentAction), 2, 0);
+    layout->addWidget(ActionButton(DisconnectAgilentAction), 2, 1);
     layout->addWidget(MeasuredValueLabel, 3, 0, 1, 2);
     layout->setRowStretch(4, 1);
     layout->setColumnStretch(2, 1);
@@ -268,7 +254,7 @@ QWidget *TMainForm::CreateToolsPage()
     FlashFirmwareProgressBar->setValue(0);
     layout->addWidget(FlashFirmwareProgressBar);
     auto *row = new QHBoxLayout;
-    row->addWidget(buttonFor(FlashFirmwareAction));
+    row->addWidget(ActionButton(FlashFirmwareAction));
     stFirmwareProgress = new QLabel(QStringLiteral("Idle"));
     stFirmwareProgress->setObjectName(QStringLiteral("stFirmwareProgress"));
     row->addWidget(stFirmwareProgress, 1);

@@ -1,5 +1,7 @@
 #include "ServicePage.h"
 
+#include "ActionButton.h"
+
 #include "Indicator.h"
 
 #include <QAction>
@@ -51,17 +53,6 @@ QLineEdit *addField(QGridLayout *grid, int row, int column, const QString &capti
     return edit;
 }
 
-QPushButton *actionButton(QAction *action)
-{
-    auto *button = new QPushButton(action->text());
-    button->setIcon(action->icon());
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, button, [button, action] {
-        button->setEnabled(action->isEnabled());
-        button->setVisible(action->isVisible());
-    });
-    return button;
-}
 
 } // namespace
 
@@ -111,12 +102,12 @@ TServicePage::TServicePage(const TServicePageActions &actions, QWidget *parent) 
 
     // Right: calibration buttons, instructions and the step buttons.
     auto *right = new QVBoxLayout;
-    right->addWidget(actionButton(actions.GetCalibrationConstants));
-    right->addWidget(actionButton(actions.DefaultCalibrationConstants));
+    right->addWidget(ActionButton(actions.GetCalibrationConstants));
+    right->addWidget(ActionButton(actions.DefaultCalibrationConstants));
     cbNewFromfactory = new QCheckBox(QStringLiteral("new from factory"));
     cbNewFromfactory->setObjectName(QStringLiteral("cbNewFromfactory"));
     right->addWidget(cbNewFromfactory);
-    right->addWidget(actionButton(actions.StartCalibration));
+    right->addWidget(ActionButton(actions.StartCalibration));
     right->addWidget(new QLabel(QStringLiteral("Calibration instructions")));
     lblCalibrationPhase = new QLabel(QStringLiteral("---"));
     lblCalibrationPhase->setObjectName(QStringLiteral("lblCalibrationPhase"));
@@ -157,8 +148,8 @@ TServicePage::TServicePage(const TServicePageActions &actions, QWidget *parent) 
     btnNextStep->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnNextStep->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     right->addWidget(btnNextStep);
-    right->addWidget(actionButton(actions.DiscardMeasurement));
-    right->addWidget(actionButton(actions.PutCalibrationConstants));
+    right->addWidget(ActionButton(actions.DiscardMeasurement));
+    right->addWidget(ActionButton(actions.PutCalibrationConstants));
     page->addLayout(right, 0, 2, 3, 1);
 
     // Bottom: reference reading, PWM control and the instrument's live values.

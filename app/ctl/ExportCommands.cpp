@@ -1,33 +1,23 @@
 // peltactl export: a measurement file written as one workbook, through the
 // same procedure and with the same messages as the window's export action.
-#include "CtlCommand.h"
+#include "CtlFiles.h"
 #include "ExcelFileDataModule.h"
-#include "MeasurementFile.h"
+#include "MeasurementListModel.h"
 #include "WorkbookExport.h"
 
 namespace {
-
-QString TakeArgument(TCtlContext &ctx, const char *what)
-{
-    if (ctx.args.isEmpty() || ctx.args.first().startsWith(u'-'))
-        throw EUsageError(std::string("export needs ") + what);
-    return ctx.args.takeFirst();
-}
 
 // Every measurement of FILE, in file order, into the workbook OUT; OUT's
 // extension chooses the format as in the window (".ods", ".xlsx", else .xls).
 int exportWorkbook(TCtlContext &ctx)
 {
-    const QString path = TakeArgument(ctx, "FILE.pelta and OUT");
-    const QString workbook = TakeArgument(ctx, "OUT");
+    const QString path = TakeArgument(ctx, "export", "FILE.pelta and OUT");
+    const QString workbook = TakeArgument(ctx, "export", "OUT");
     RequireNoMoreArguments(ctx);
 
     TMeasurementListModel list;
-    const TOpenFileResult opened = OpenMeasurementFile(path, list);
-    if (!opened.ok) {
-        ctx.err << opened.message << '\n';
+    if (!OpenListFile(ctx, path, list))
         return 1;
-    }
     TExcelFileDataModule module(list.Locale());
     const TExportResult result =
         ExportMeasurements(module, list, workbook,

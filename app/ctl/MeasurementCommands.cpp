@@ -1,7 +1,7 @@
 // The memory read, the memory clear and the summary of a measurement file,
 // with the window's procedures and messages.
 #include "CommsData.h"
-#include "CtlCommand.h"
+#include "CtlFiles.h"
 #include "MeasurementFile.h"
 #include "MemoryTransfer.h"
 #include "SummaryModel.h"
@@ -10,13 +10,6 @@
 
 namespace {
 
-QString TakeFileArgument(TCtlContext &ctx, const char *command)
-{
-    if (ctx.args.isEmpty() || ctx.args.first().startsWith(u'-'))
-        throw EUsageError(std::string(command) + " needs FILE");
-    return ctx.args.takeFirst();
-}
-
 
 // Reads the instrument's memory into FILE: what the file holds is kept, a
 // measurement already there is not added again, and the file is replaced
@@ -24,7 +17,7 @@ QString TakeFileArgument(TCtlContext &ctx, const char *command)
 // before the instrument is asked, so that it is never overwritten.
 int readMemory(TCtlContext &ctx)
 {
-    const QString path = TakeFileArgument(ctx, "read");
+    const QString path = TakeArgument(ctx, "read", "FILE");
     RequireNoMoreArguments(ctx);
     TMeasurementListModel list;
     if (QFileInfo::exists(path)) {
@@ -72,29 +65,19 @@ int clearMemory(TCtlContext &ctx)
 // The summary rows of measurement N of FILE, in the user's formats.
 int showSummary(TCtlContext &ctx)
 {
-    const QString path = TakeFileArgument(ctx, "show");
-    int number = 1;
-    if (!ctx.args.isEmpty()) {
-        bool ok = false;
-        number = ctx.args.takeFirst().toInt(&ok);
-        if (!ok || number < 1)
-            throw EUsageError("N is a measurement number from 1");
-    }
+    const QString path = TakeArgument(ctx, "show", "FILE");
+    const int number = ctx.args.isEmpty() ? 1 : MeasurementNumber(ctx.args.takeFirst());
     RequireNoMoreArguments(ctx);
 
     TMeasurementListModel list;
-    const TOpenFileResult opened = OpenMeasurementFile(path, list);
-    if (!opened.ok) {
-        ctx.err << opened.message << '\n';
+    if (!OpenListFile(ctx, path, list))
         return 1;
-    }
-    if (number > list.Count()) {
-        ctx.err << QStringLiteral("%1 holds %2 measurement(s).").arg(path).arg(list.Count()) << '\n';
+    const TMeasurementClass *shown = NumberedMeasurement(ctx, path, list, number);
+    if (!shown)
         return 1;
-    }
 
     TSummaryModel summary(list.Locale());
-    summary.ShowMemorySlot(&list.Measurement(number - 1));
+    summary.ShowMemorySlot(shown);
     for (const TSummaryRow &row : summary.Rows())
         ctx.out << SummaryLine(row) << '\n';
     return 0;

@@ -1,7 +1,7 @@
 // The report of one measurement of a file, written as PDF or HTML exactly as
 // the window prints it after showing that measurement, nothing zoomed.
-#include "CtlCommand.h"
-#include "MeasurementFile.h"
+#include "CtlFiles.h"
+#include "MeasurementListModel.h"
 #include "ReportContent.h"
 #include "ReportExport.h"
 
@@ -18,10 +18,7 @@ int writeReport(TCtlContext &ctx)
     if (ctx.args.size() < 3)
         throw EUsageError("report needs FILE.pelta N OUT.pdf|OUT.html");
     const QString path = ctx.args.takeFirst();
-    bool ok = false;
-    const int number = ctx.args.takeFirst().toInt(&ok);
-    if (!ok || number < 1)
-        throw EUsageError("N is a measurement number from 1");
+    const int number = MeasurementNumber(ctx.args.takeFirst());
     const QString target = ctx.args.takeFirst();
     const QString suffix = QFileInfo(target).suffix().toLower();
     const bool pdf = suffix == QLatin1String("pdf");
@@ -30,18 +27,13 @@ int writeReport(TCtlContext &ctx)
     RequireNoMoreArguments(ctx);
 
     TMeasurementListModel list;
-    const TOpenFileResult opened = OpenMeasurementFile(path, list);
-    if (!opened.ok) {
-        ctx.err << opened.message << '\n';
+    if (!OpenListFile(ctx, path, list))
         return 1;
-    }
-    if (number > list.Count()) {
-        ctx.err << QStringLiteral("%1 holds %2 measurement(s).").arg(path).arg(list.Count()) << '\n';
+    const TMeasurementClass *shown = NumberedMeasurement(ctx, path, list, number);
+    if (!shown)
         return 1;
-    }
 
-    const TReportContent content =
-        ReportContentOf(&list.Measurement(number - 1).Measurement, logarithmic, list.Locale());
+    const TReportContent content = ReportContentOf(&shown->Measurement, logarithmic, list.Locale());
     const TExportResult result = pdf ? ExportPdf(content, target) : ExportHtml(content, target);
     if (!result.ok) {
         ctx.err << result.message << '\n';
