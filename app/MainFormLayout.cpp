@@ -3,6 +3,7 @@
 
 #include "ActionButton.h"
 #include "MeasurementListModel.h"
+#include "MenuImages.h"
 #include "ServicePage.h"
 #include "SummaryModel.h"
 
@@ -150,7 +151,8 @@ void TMainForm::CreatePages()
     PageControl->addTab(ConnectionPage, MenuImage(28), QStringLiteral("&Reference meter"));
     PageControl->addTab(ToolsPage, MenuImage(52), QStringLiteral("&Tools"));
     PageControl->addTab(AboutPage, MenuImage(85), QStringLiteral("&About"));
-    const int CalPageImages[] = {62, 63, 20, 19, 26, 76, 74};
+    const int CalPageImages[] = {::MenuImage::RLow,  ::MenuImage::RHigh, ::MenuImage::ILow,    ::MenuImage::IHigh,
+                                 ::MenuImage::ULow, ::MenuImage::UHigh, ::MenuImage::Timebase};
     for (int n = 0; n < ServicePage->CalPageControl->count(); ++n)
         ServicePage->CalPageControl->setTabIcon(n, MenuImage(CalPageImages[n]));
     // The window opens on the Service page; where that is hidden, on the tab

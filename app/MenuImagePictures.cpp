@@ -108,6 +108,21 @@ void checkBox(QPainter &p)
     p.drawRect(QRectF(2.5, 2.5, 11, 11));
 }
 
+// A channel letter with a small arrow: down for the low point, up for the high.
+void calibrationPoint(QPainter &p, QChar letter, bool high, const QColor &color)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(color);
+    p.drawText(QRectF(0, 1, 10, 14), Qt::AlignCenter, QString(letter));
+    if (high)
+        arrow(p, {12.5, 14}, {12.5, 2}, outline, 1.5);
+    else
+        arrow(p, {12.5, 2}, {12.5, 14}, outline, 1.5);
+}
+
 using Picture = std::function<void(QPainter &)>;
 
 const std::map<int, Picture> &pictures()
@@ -340,6 +355,18 @@ const std::map<int, Picture> &pictures()
              p.setPen(pen(QColor(20, 20, 20), 1.5));
              p.drawLine(QPointF(8, 8), QPointF(8, 3.5));
              p.drawLine(QPointF(8, 8), QPointF(11.5, 9.5));
+         }},
+        {MenuImage::RLow, [](QPainter &p) { calibrationPoint(p, u'R', false, blue); }},
+        {MenuImage::RHigh, [](QPainter &p) { calibrationPoint(p, u'R', true, blue); }},
+        {MenuImage::ILow, [](QPainter &p) { calibrationPoint(p, u'I', false, red); }},
+        {MenuImage::IHigh, [](QPainter &p) { calibrationPoint(p, u'I', true, red); }},
+        {MenuImage::ULow, [](QPainter &p) { calibrationPoint(p, u'U', false, green); }},
+        {MenuImage::UHigh, [](QPainter &p) { calibrationPoint(p, u'U', true, green); }},
+        {MenuImage::Timebase,
+         [](QPainter &p) {
+             // A square wave: the time-base signal.
+             p.setPen(pen(outline, 1.5));
+             p.drawPolyline(QPolygonF{{1, 12}, {4, 12}, {4, 4}, {8, 4}, {8, 12}, {12, 12}, {12, 4}, {15, 4}});
          }},
         {MenuImage::About,
          [](QPainter &p) {

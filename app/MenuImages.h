@@ -40,6 +40,14 @@ inline constexpr int SelectNone = 79;
 inline constexpr int SelectAll = 80;
 inline constexpr int DateTime = 81;
 inline constexpr int About = 85;
+// The calibration instruction pages.
+inline constexpr int IHigh = 19;
+inline constexpr int ILow = 20;
+inline constexpr int ULow = 26;
+inline constexpr int RLow = 62;
+inline constexpr int RHigh = 63;
+inline constexpr int Timebase = 74;
+inline constexpr int UHigh = 76;
 } // namespace MenuImage
 
 class TMenuImages {

@@ -13,7 +13,8 @@ const QList<int> indexesInUse{
     MenuImage::PrintSetup, MenuImage::Current, MenuImage::StartCalibration, MenuImage::Tools, MenuImage::Report,
     MenuImage::PageSetup, MenuImage::NextStep, MenuImage::SaveAs, MenuImage::Export, MenuImage::AutoConnect,
     MenuImage::Leader, MenuImage::Exit, MenuImage::Online, MenuImage::SelectNone, MenuImage::SelectAll,
-    MenuImage::DateTime, MenuImage::About};
+    MenuImage::DateTime, MenuImage::About, MenuImage::RLow, MenuImage::RHigh, MenuImage::ILow, MenuImage::IHigh,
+    MenuImage::ULow, MenuImage::UHigh, MenuImage::Timebase};
 
 // Share of pixels that are not transparent.
 double coverage(const QImage &image)
