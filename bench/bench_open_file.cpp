@@ -3,6 +3,8 @@
 // (the duplicate check is one hash look-up per record).
 #include "MeasurementFile.h"
 
+#include "ProcessMemory.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -42,25 +44,6 @@ bool WriteFile(const QString &path, int count)
     return true;
 }
 
-long StatusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(std::strlen(field)).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Starts a new peak: the kernel sets the high-water mark back to the
-// resident size when told so through clear_refs.
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 // One open in a fresh process, so that no memory freed by an earlier run
 // hides the growth. Prints: records added seconds base-kB peak-kB.

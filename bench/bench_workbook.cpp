@@ -5,6 +5,8 @@
 #include "MeasurementGenerator.h"
 #include "WorkbookFormat.h"
 
+#include "ProcessMemory.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,23 +46,6 @@ QList<TMeasurement> LongMeasurements()
     return list;
 }
 
-long StatusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(std::strlen(field)).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 // One export in this process. Prints: seconds peak-kB peak-growth-kB file-bytes.
 int ExportInThisProcess(const QString &path)
