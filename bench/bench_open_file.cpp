@@ -44,7 +44,6 @@ bool WriteFile(const QString &path, int count)
     return true;
 }
 
-
 // One open in a fresh process, so that no memory freed by an earlier run
 // hides the growth. Prints: records added seconds base-kB peak-kB.
 int OpenInThisProcess(const QString &path)

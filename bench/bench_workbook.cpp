@@ -46,7 +46,6 @@ QList<TMeasurement> LongMeasurements()
     return list;
 }
 
-
 // One export in this process. Prints: seconds peak-kB peak-growth-kB file-bytes.
 int ExportInThisProcess(const QString &path)
 {
