@@ -3,9 +3,10 @@
 #include "MeasurementChart.h"
 
 TMeasurementChartView::TMeasurementChartView(TChartKind kind, QWidget *parent)
-    : QChartView(parent), FChart(new TMeasurementChart(kind))
+    // Built with its chart: a view made without one makes a default chart,
+    // which setChart would only let go of, never delete.
+    : QChartView(new TMeasurementChart(kind), parent), FChart(static_cast<TMeasurementChart *>(chart()))
 {
-    setChart(FChart);
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);
     // The rubber band takes its outline from the highlight colour.
