@@ -27,9 +27,11 @@ bool OpenListFile(TCtlContext &ctx, const QString &path, TMeasurementListModel &
     return opened.ok;
 }
 
-const TMeasurementClass *NumberedMeasurement(TCtlContext &ctx, const QString &path,
-                                             const TMeasurementListModel &list, int number)
+const TMeasurementClass *OpenNumberedMeasurement(TCtlContext &ctx, const QString &path,
+                                                 TMeasurementListModel &list, int number)
 {
+    if (!OpenListFile(ctx, path, list))
+        return nullptr;
     if (number <= list.Count())
         return &list.Measurement(number - 1);
     ctx.err << QStringLiteral("%1 holds %2 measurement(s).").arg(path).arg(list.Count()) << '\n';

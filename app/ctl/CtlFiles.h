@@ -16,7 +16,8 @@ int MeasurementNumber(const QString &text);
 // Opens FILE into the list; on failure says why on standard error.
 bool OpenListFile(TCtlContext &ctx, const QString &path, TMeasurementListModel &list);
 
-// Measurement `number` of the list opened from `path`, or nullptr after
-// saying on standard error how many the file holds.
-const TMeasurementClass *NumberedMeasurement(TCtlContext &ctx, const QString &path,
-                                             const TMeasurementListModel &list, int number);
+// Opens FILE into the list and gives its measurement `number` (from 1), or
+// nullptr after saying on standard error why not: the file cannot be read,
+// or it holds fewer measurements.
+const TMeasurementClass *OpenNumberedMeasurement(TCtlContext &ctx, const QString &path,
+                                                 TMeasurementListModel &list, int number);

@@ -70,9 +70,7 @@ int showSummary(TCtlContext &ctx)
     RequireNoMoreArguments(ctx);
 
     TMeasurementListModel list;
-    if (!OpenListFile(ctx, path, list))
-        return 1;
-    const TMeasurementClass *shown = NumberedMeasurement(ctx, path, list, number);
+    const TMeasurementClass *shown = OpenNumberedMeasurement(ctx, path, list, number);
     if (!shown)
         return 1;
 

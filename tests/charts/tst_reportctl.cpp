@@ -8,30 +8,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+#include "CtlRun.h"
 
-struct TCtlRun {
-    int exitCode = -1;
-    QString err;
-};
+namespace {
 
 // Runs the tool as a user would from a console without a display: neither
 // a platform nor a display is handed down.
 TCtlRun RunCtl(const QStringList &arguments)
 {
-    QProcess ctl;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    ctl.setProcessEnvironment(environment);
-    ctl.start(QStringLiteral(PELTACTL_PATH), arguments);
-    TCtlRun run;
-    if (!QTest::qWaitFor([&] { return ctl.state() == QProcess::NotRunning; }, 30000))
-        return run;
-    run.exitCode = ctl.exitStatus() == QProcess::NormalExit ? ctl.exitCode() : -1;
-    run.err = QString::fromUtf8(ctl.readAllStandardError());
-    return run;
+    return RunPeltactl(QStringLiteral(PELTACTL_PATH), arguments, environment);
 }
 
 } // namespace

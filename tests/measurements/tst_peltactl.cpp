@@ -11,30 +11,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "CtlRun.h"
+
 namespace {
 
 constexpr uint64_t Seed = 1;
 
-struct TCtlRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 TCtlRun RunCtl(const QStringList &arguments, const QString &locale = QStringLiteral("C.UTF-8"))
 {
-    QProcess ctl;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), locale);
-    ctl.setProcessEnvironment(environment);
-    ctl.start(QStringLiteral(PELTACTL_PATH), arguments);
-    TCtlRun run;
-    if (!QTest::qWaitFor([&] { return ctl.state() == QProcess::NotRunning; }, 30000))
-        return run;
-    run.exitCode = ctl.exitStatus() == QProcess::NormalExit ? ctl.exitCode() : -1;
-    run.out = QString::fromUtf8(ctl.readAllStandardOutput());
-    run.err = QString::fromUtf8(ctl.readAllStandardError());
-    return run;
+    return RunPeltactl(QStringLiteral(PELTACTL_PATH), arguments, environment);
 }
 
 QByteArray Bytes(const TMeasurement &m)

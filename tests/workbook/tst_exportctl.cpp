@@ -5,28 +5,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+#include "CtlRun.h"
 
-struct TCtlRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+namespace {
 
 TCtlRun RunCtl(const QStringList &arguments)
 {
-    QProcess ctl;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    ctl.setProcessEnvironment(environment);
-    ctl.start(QStringLiteral(PELTACTL_PATH), arguments);
-    TCtlRun run;
-    if (!QTest::qWaitFor([&] { return ctl.state() == QProcess::NotRunning; }, 60000))
-        return run;
-    run.exitCode = ctl.exitStatus() == QProcess::NormalExit ? ctl.exitCode() : -1;
-    run.out = QString::fromUtf8(ctl.readAllStandardOutput());
-    run.err = QString::fromUtf8(ctl.readAllStandardError());
-    return run;
+    return RunPeltactl(QStringLiteral(PELTACTL_PATH), arguments, environment);
 }
 
 } // namespace
