@@ -1,37 +1,20 @@
 #include "MeasurementFile.h"
 
+#include "SafeFileWriter.h"
+
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
 QString CannotOpen(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+    return QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString CannotRead(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot read file \"%1\". %2").arg(path, reason);
-}
-
-QString CannotWrite(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason);
-}
-
-// A write may take only part of a record (a disk filling up); the rest is
-// tried again so that a real failure comes with its reason.
-bool WriteAll(QIODevice &file, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const qint64 written = file.write(data, size);
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
+    return QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace
@@ -44,6 +27,12 @@ QString StoredMessage(qsizetype count)
 TReadFileResult ReadMeasurementFile(const QString &path)
 {
     TReadFileResult result;
+    // Opening a FIFO would wait for a writer that may never come.
+    const QString refused = NotReadableFileReason(path);
+    if (!refused.isEmpty()) {
+        result.message = CannotOpen(path, refused);
+        return result;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         result.message = CannotOpen(path, file.errorString());
@@ -88,23 +77,14 @@ TOpenFileResult OpenMeasurementFile(const QString &path, TMeasurementListModel &
 TSaveFileResult SaveMeasurementFile(const QString &path, TMeasurementListModel &list)
 {
     TSaveFileResult result;
-    QSaveFile file(path);
-    // Unbuffered: QSaveFile in Qt 6.4 overlooks a failure of its last buffer
-    // flush and commits a cut-off file. Without a buffer every failure shows
-    // at the write that hit it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        result.message = CannotOpen(path, file.errorString());
-        return result;
-    }
-    for (int row = 0; row < list.Count(); ++row) {
+    TSafeFileWriter file(path);
+    bool written = file.Open();
+    for (int row = 0; written && row < list.Count(); ++row) {
         const TMeasurement &record = list.Measurement(row).Measurement;
-        if (!WriteAll(file, reinterpret_cast<const char *>(&record), MeasurementRecordSize)) {
-            result.message = CannotWrite(path, file.errorString());
-            return result; // the unfinished copy is discarded, the old file kept
-        }
+        written = file.WriteAll(reinterpret_cast<const char *>(&record), MeasurementRecordSize);
     }
-    if (!file.commit()) {
-        result.message = CannotWrite(path, file.errorString());
+    if (!written || !file.Commit()) {
+        result.message = file.Failure(); // the old file is kept, nothing else is left
         return result;
     }
     result.ok = true;

@@ -8,12 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "FileSizeLimit.h"
+#include "SmallDisk.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -146,12 +143,14 @@ void TestMeasurementFile::openUnreadableChangesNothing_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("missing file") << "missing.pelta";
     QTest::newRow("a folder") << "folder.pelta";
+    QTest::newRow("a FIFO, which would wait for a writer") << "fifo.pelta";
 }
 
 void TestMeasurementFile::openUnreadableChangesNothing()
 {
     QFETCH(QString, name);
     QVERIFY(QDir(dir->path()).mkdir("folder.pelta"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path("fifo.pelta")).constData(), 0600), 0);
     TMeasurementListModel list(DayMonthYear);
     list.AddRead(MakeMeasurement(1));
 
@@ -184,29 +183,31 @@ void TestMeasurementFile::saveFailingHalfwayKeepsOldFile_data()
 {
     QTest::addColumn<int>("room"); // bytes the disk takes before it is full
     QTest::newRow("nothing") << 0;
-    QTest::newRow("one record") << 4576;
-    QTest::newRow("inside the second record") << 6000;
-    QTest::newRow("all but the last byte") << 13727;
+    QTest::newRow("inside the first record") << 4096;
+    QTest::newRow("inside the second record") << 8192;
+    QTest::newRow("inside the last record") << 12288; // the last write fails
 }
 
 void TestMeasurementFile::saveFailingHalfwayKeepsOldFile()
 {
     QFETCH(int, room);
     const QByteArray previous = Bytes(MakeMeasurement(42));
-    WriteFile(path("m.pelta"), previous);
+    TSmallDisk disk(room, previous.size());
+    QVERIFY(disk.IsValid());
+    const QString file = disk.FilePath("m.pelta");
+    WriteFile(file, previous);
     TMeasurementListModel list(DayMonthYear);
     FillThree(list);
 
     TSaveFileResult result;
     {
-        TFileSizeLimit limit(room);
-        result = SaveMeasurementFile(path("m.pelta"), list);
+        const auto full = disk.Fill();
+        result = SaveMeasurementFile(file, list);
     }
     QVERIFY(!result.ok);
-    QVERIFY2(result.message.contains(path("m.pelta")), qPrintable(result.message));
-    QVERIFY2(result.message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(result.message));
-    QCOMPARE(ReadFile(path("m.pelta")), previous);
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"m.pelta"}); // no half-written copy left
+    QCOMPARE(result.message, "Cannot write " + file + ": " + disk.FullReason());
+    QCOMPARE(ReadFile(file), previous);
+    QCOMPARE(disk.Files(), QStringList{"m.pelta"}); // no half-written copy left
     QVERIFY(list.ThereAreUnsavedItems());
     QCOMPARE(list.Count(), 3);
 }
