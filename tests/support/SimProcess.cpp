@@ -12,7 +12,7 @@ bool isReplyLine(const QString &line)
 
 } // namespace
 
-SimProcess::SimProcess()
+SimProcess::SimProcess(const QString &program) : FProgram(program)
 {
     // The simulator's --verbose lines belong in the test log.
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -35,16 +35,21 @@ QString SimProcess::executablePath()
     return QStringLiteral(PELTA_SIM_PATH);
 }
 
+QString SimProcess::meterExecutablePath()
+{
+    return QStringLiteral(PELTA_METER_SIM_PATH);
+}
+
 bool SimProcess::start(const QStringList &arguments, std::chrono::milliseconds timeout)
 {
-    FProcess.start(executablePath(), arguments);
+    FProcess.start(FProgram, arguments);
     if (!FProcess.waitForStarted(static_cast<int>(timeout.count()))) {
         FError = FProcess.errorString();
         return false;
     }
     if (!waitFor([this] { return !FLines.isEmpty(); }, timeout)) {
-        FError = isRunning() ? QStringLiteral("pelta-sim named no device in time")
-                             : QStringLiteral("pelta-sim ended with code %1").arg(FProcess.exitCode());
+        FError = isRunning() ? QStringLiteral("%1 printed no first line in time").arg(FProgram)
+                             : QStringLiteral("%1 ended with code %2").arg(FProgram).arg(FProcess.exitCode());
         return false;
     }
     FDevicePath = FLines.takeFirst();
@@ -59,6 +64,11 @@ QString SimProcess::control(const QString &line, std::chrono::milliseconds timeo
     while (!isReplyLine(FLines.first()))
         FLines.removeFirst();
     return FLines.takeFirst();
+}
+
+bool SimProcess::waitForOtherLine(const QString &line, std::chrono::milliseconds timeout)
+{
+    return waitFor([&] { return FOtherLines.contains(line); }, timeout);
 }
 
 bool SimProcess::waitForExit(std::chrono::milliseconds timeout)
@@ -93,8 +103,11 @@ void SimProcess::readOutput()
     FPartialLine += FProcess.readAllStandardOutput();
     qsizetype end;
     while ((end = FPartialLine.indexOf('\n')) >= 0) {
-        FLines << QString::fromUtf8(FPartialLine.left(end)).trimmed();
+        const QString line = QString::fromUtf8(FPartialLine.left(end)).trimmed();
         FPartialLine.remove(0, end + 1);
+        FLines << line;
+        if (FLinesSeen++ > 0 && !isReplyLine(line)) // the first line names the device or port
+            FOtherLines << line;
     }
 }
 
