@@ -42,6 +42,9 @@ QList<TCtlCommand> MeasurementCommands();
 // Writing a measurement file as a workbook.
 QList<TCtlCommand> ExportCommands();
 
+// The reference meter: its list and readings.
+QList<TCtlCommand> MeterCommands();
+
 // The report of a measurement of a file as PDF or HTML.
 QList<TCtlCommand> ReportCommands();
 

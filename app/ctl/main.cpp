@@ -56,6 +56,7 @@ int main(int argc, char *argv[])
     commands.append(MeasurementCommands());
     commands.append(ExportCommands());
     commands.append(ReportCommands());
+    commands.append(MeterCommands());
     commands.append({"ports", "ports", listPorts});
 
     std::unique_ptr<TCommsData> link;
