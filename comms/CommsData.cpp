@@ -1,10 +1,9 @@
 #include "CommsData.h"
 
 #include "MainThread.h"
+#include "MainThreadWait.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <cstring>
 
@@ -13,12 +12,7 @@ TCommsData::TCommsData(QObject *parent) : QObject(parent)
     FSerialPort.OnReceive = [this](TSerialPort *, const QByteArray &buffer) { SerialPortReceive(buffer); };
     FSerialPort.OnConnect = [this](TSerialPort *, const QString &) { SerialPortConnect(); };
     FSerialPort.OnDisconnect = [this](TSerialPort *, const QString &) { SerialPortDisconnect(); };
-    // A line that vanishes under an open port is a cable pulled out, also
-    // where no cable detector notices it (a pseudo-terminal, say).
-    FSerialPort.OnLineLost = [this](TSerialPort *, const QString &) {
-        if (OnCableDetached)
-            OnCableDetached(this);
-    };
+    FSerialPort.OnLineLost = [this](TSerialPort *, const QString &lost) { SerialPortLineLost(lost); };
 
     FTDIDetector.OnArrival = [this](TFTDI_VCOM *sender) { FTDIDetectorArrival(sender); };
     FTDIDetector.OnRemove = [this](TFTDI_VCOM *sender) { FTDIDetectorRemove(sender); };
@@ -41,8 +35,15 @@ TCommsData::~TCommsData()
 
 void TCommsData::SendBlock(const TBytes &Data, uint32_t Size)
 {
+    // A block that does not fit the request buffer is a caller's mistake, not
+    // something to cut short and send.
+    if (Size < 1 || Size > sizeof(TBytes))
+        throw EConnectionException(QStringLiteral("A block of %1 bytes cannot be sent: 1 to %2 bytes are allowed.")
+                                       .arg(Size)
+                                       .arg(sizeof(TBytes))
+                                       .toStdString());
     uint8_t frame[maxFrameSize(sizeof(TBytes))];
-    const uint32_t count = EncodeFrame(Data.data(), std::min<uint32_t>(Size, sizeof(TBytes)), frame);
+    const uint32_t count = EncodeFrame(Data.data(), Size, frame);
     try {
         FSerialPort.SendData(frame, count);
     } catch (const std::exception &) {
@@ -55,6 +56,12 @@ bool TCommsData::TransceiveBlock(const TBytes &Data, uint32_t Size, uint8_t Expe
 {
     {
         std::lock_guard guard(FReceiverLock);
+        // A command started from inside another's wait (a handler that ran
+        // meanwhile) would take over the receiver and leave the outer
+        // exchange waiting for a reply that can no longer count. Refuse it
+        // and leave the outer one exactly as it was.
+        if (FAwaitedCode >= 0)
+            throw EConnectionException(ExchangeUnderWayMessage);
         FReceiver.ResetProtocol(); // before the request leaves: a fast reply is caught too
         FAwaitedCode = ExpectedResponsecode;
         FPortClosedDuringWait = false;
@@ -71,39 +78,31 @@ bool TCommsData::TransceiveBlock(const TBytes &Data, uint32_t Size, uint8_t Expe
     SendBlock(Data, Size);
     if (TimeOutValue <= 0)
         return false;
-    return WaitForReply(std::chrono::steady_clock::now() + TimeOutValue * PollingStep);
+    return WaitForReply(ExpectedResponsecode, std::chrono::steady_clock::now() + TimeOutValue * PollingStep);
 }
 
-bool TCommsData::WaitForReply(std::chrono::steady_clock::time_point deadline)
+bool TCommsData::WaitForReply(uint8_t code, std::chrono::steady_clock::time_point deadline)
 {
+    // Only a complete frame with the awaited code is the reply; the receive
+    // handler drops every other one, and the check here makes sure of it.
+    const auto replyComplete = [&] { return FReceiver.FrameComplete() && FReceiver.ReplyCode() == code; };
     // A port closed under the wait (cable pulled, line gone) ends it at once:
     // no reply can come any more.
     if (!IsMainThread()) {
         std::unique_lock lock(FReceiverLock);
-        FReplyArrived.wait_until(lock, deadline,
-                                 [this] { return FReceiver.FrameComplete() || FPortClosedDuringWait; });
-        return FReceiver.FrameComplete();
+        FReplyArrived.wait_until(lock, deadline, [&] { return replyComplete() || FPortClosedDuringWait; });
+        return replyComplete();
     }
-
-    // The main thread parses the reply itself, so it keeps its event loop
-    // running; the receive handler ends the loop when the reply is complete.
-    const auto waitOver = [this] {
-        std::lock_guard guard(FReceiverLock);
-        return FReceiver.FrameComplete() || FPortClosedDuringWait;
-    };
-    while (!waitOver()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        QEventLoop loop;
-        QEventLoop *outer = FMainThreadWait;
-        FMainThreadWait = &loop;
-        QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-        FMainThreadWait = outer;
-    }
+    // The main thread parses the reply itself, so it keeps handling events;
+    // the receive handler runs inside this wait and completes the reply.
+    WaitOnMainThread(
+        [&] {
+            std::lock_guard guard(FReceiverLock);
+            return replyComplete() || FPortClosedDuringWait;
+        },
+        deadline);
     std::lock_guard guard(FReceiverLock);
-    return FReceiver.FrameComplete();
+    return replyComplete();
 }
 
 void TCommsData::SerialPortReceive(const QByteArray &Buffer)
@@ -118,17 +117,14 @@ void TCommsData::SerialPortReceive(const QByteArray &Buffer)
             // Only the reply to the request just sent counts: drop any other
             // complete frame at once, so that a reply right behind it in the
             // same chunk is not lost.
-            if (FReceiver.FrameComplete() && FAwaitedCode >= 0
-                && (FReceiver.InputCount == 0 || FReceiver.InputData[0] != FAwaitedCode))
+            if (FReceiver.FrameComplete() && FAwaitedCode >= 0 && FReceiver.ReplyCode() != FAwaitedCode)
                 FReceiver.ResetProtocol();
         }
         replyComplete = FAwaitedCode >= 0 && FReceiver.FrameComplete();
     }
-    if (replyComplete) {
+    // A main-thread wait checks its reply after this handler returns.
+    if (replyComplete)
         FReplyArrived.notify_all();
-        if (FMainThreadWait)
-            FMainThreadWait->quit();
-    }
 }
 
 void TCommsData::HandleByte(uint8_t B)
@@ -173,12 +169,12 @@ bool TCommsData::TakeReceivedABlockAck()
     return std::exchange(FReceivedABlockAck, false);
 }
 
-bool TCommsData::CopyReply(void *record, size_t size) const
+bool TCommsData::CopyReply(uint8_t code, void *record, size_t size) const
 {
     std::lock_guard guard(FReceiverLock);
     // A reply shorter than its record is no acceptable reply: the rest of the
-    // buffer holds bytes of an earlier frame.
-    if (!FReceiver.FrameComplete() || FReceiver.InputCount < 1 + size)
+    // buffer holds bytes of an earlier frame. Nor is a frame of another kind.
+    if (!FReceiver.FrameComplete() || FReceiver.ReplyCode() != code || FReceiver.InputCount < 1 + size)
         return false;
     std::memcpy(record, FReceiver.InputData + 1, size);
     return true;
@@ -195,7 +191,7 @@ void TCommsData::Exchange(uint8_t code, const void *payload, uint32_t payloadSiz
     if (payloadSize)
         std::memcpy(Data.data() + 1, payload, payloadSize);
     const uint32_t Size = 1 + payloadSize;
-    if (!TransceiveBlock(Data, Size, expected, timeOut) || (reply && !CopyReply(reply, replySize)))
+    if (!TransceiveBlock(Data, Size, expected, timeOut) || (reply && !CopyReply(expected, reply, replySize)))
         throw EConnectionException(failure);
 }
 
@@ -319,8 +315,6 @@ void TCommsData::SerialPortDisconnect()
         FPortClosedDuringWait = FAwaitedCode >= 0;
     }
     FReplyArrived.notify_all();
-    if (FMainThreadWait)
-        FMainThreadWait->quit();
     RaiseStatusChange();
 }
 
@@ -351,7 +345,35 @@ void TCommsData::FillAvailableComPortsList(QStringList &Strings) const
 void TCommsData::FindCable()
 {
     SelectPort(spNone);
+    // Scan again: where no notices of ports coming and going arrive, the last
+    // scan may be from start-up.
+    FTDIDetector.Rescan();
     FTDIDetectorArrival(&FTDIDetector);
+}
+
+void TCommsData::SerialPortLineLost(const TPortId &lost)
+{
+    // A line that vanishes under an open port is its cable pulled out, also
+    // where no cable detector notices it (a pseudo-terminal, say). It counts
+    // as the removal: the dead port is forgotten, so the detector's own
+    // removal notice finds nothing more to report and a later arrival on the
+    // same port is news again.
+    if (Port() == lost)
+        SelectPort(spNone);
+    if (OnCableDetached)
+        OnCableDetached(this);
+    // Another instrument cable that is still plugged in takes over.
+    if (Port() != spNone || FConnectionState.load() != csDisconnected)
+        return;
+    FTDIDetector.Rescan();
+    for (const QString &port : FTDIDetector.ComArray()) {
+        if (port == lost)
+            continue;
+        SelectPort(port);
+        if (OnCableAttached)
+            OnCableAttached(this);
+        return;
+    }
 }
 
 void TCommsData::FTDIDetectorArrival(TFTDI_VCOM *)

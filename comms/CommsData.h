@@ -25,12 +25,14 @@
 #include <mutex>
 #include <stdexcept>
 
-class QEventLoop;
-
 class EConnectionException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A command was started while another one still waits for its reply on the
+// same thread (from a handler that ran inside that wait).
+inline constexpr char ExchangeUnderWayMessage[] = "Pelta is busy with another command; try again when it has finished.";
 
 // A request block: byte 0 the command code, the payload from byte 1.
 using TBytes = std::array<uint8_t, 1025>;
@@ -106,8 +108,7 @@ public:
         FSystemRoot = root;
         FTDIDetector.SetSystemRoot(root);
     }
-    // Forgets the selected port and selects the first cable of the
-    // detector's last scan; no new scan.
+    // Forgets the selected port, scans for cables and selects the first one.
     void FindCable();
 
     std::function<void(TCommsData *)> OnStatusChange;
@@ -122,8 +123,9 @@ private:
     void SerialPortReceive(const QByteArray &Buffer);
     void SerialPortConnect();
     void SerialPortDisconnect();
-    bool WaitForReply(std::chrono::steady_clock::time_point deadline);
-    bool CopyReply(void *record, size_t size) const;
+    void SerialPortLineLost(const TPortId &lost);
+    bool WaitForReply(uint8_t code, std::chrono::steady_clock::time_point deadline);
+    bool CopyReply(uint8_t code, void *record, size_t size) const;
 
     template <class T> T ReadRecord(uint8_t code, const char *failure, int32_t timeOut = DefaultTimeOut);
     void Exchange(uint8_t code, const void *payload, uint32_t payloadSize, uint8_t expected,
@@ -146,5 +148,4 @@ private:
     bool FReceivedABlockAck = false;
     int FAwaitedCode = -1; // response code of the exchange under way, or -1
     bool FPortClosedDuringWait = false;
-    QEventLoop *FMainThreadWait = nullptr; // main thread only
 };

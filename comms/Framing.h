@@ -48,6 +48,8 @@ public:
     bool ProtocolBusy() const { return (ProtocolState & PROT_WORKING) != 0; }
     bool ProtocolFault() const { return (ProtocolState & PROT_FAULT) != 0; }
     bool FrameComplete() const { return ProtocolState == PROT_DONE; }
+    // Byte 0 of a complete frame; -1 while there is none.
+    int ReplyCode() const { return FrameComplete() && InputCount > 0 ? InputData[0] : -1; }
 
     uint32_t ProtocolState = 0;
     uint32_t InputCount = 0;
