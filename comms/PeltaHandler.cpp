@@ -25,6 +25,7 @@ TPeltaHandler::~TPeltaHandler()
 
 void TPeltaHandler::SetOnline(bool value)
 {
+    FFailureUnanswered = false;
     FOnLine = value && FPeltaConnection.Connected();
 }
 
@@ -50,9 +51,13 @@ void TPeltaHandler::Execute()
         const auto StartTime = Clock::now();
         try {
             const TPeltaStatus OldPeltaStatus = FPeltaStatus;
-            if (!Online())
+            // A failure stays on show until the window has answered it, by
+            // switching polling on again or leaving it off: an idle report in
+            // between would hide that the instrument does not answer.
+            if (!Online() && !FFailureUnanswered.load())
                 FPeltaStatus = csIdle;
             bool HadData = false;
+            bool Failed = false;
             if (Online()) {
                 try {
                     if (FPeltaConnection.Connected()) {
@@ -60,18 +65,23 @@ void TPeltaHandler::Execute()
                         FPeltaStatus = csReading;
                         HadData = true;
                     } else {
-                        FPeltaStatus = csUnexpectedDisconnect;
-                        FOnLine = false;
+                        Failed = true;
                     }
                 } catch (const std::exception &e) {
                     qDebug("Pelta handler: %s", e.what());
-                    FPeltaStatus = csUnexpectedDisconnect;
-                    FOnLine = false;
+                    Failed = true;
                 }
+            }
+            if (Failed) {
+                FPeltaStatus = csUnexpectedDisconnect;
+                FFailureUnanswered = true;
+                FOnLine = false;
             }
             if (HadData)
                 DoNewRealtimeData();
-            if (FPeltaStatus != OldPeltaStatus)
+            // Every failure is reported, so that the window re-arms polling
+            // after each one while "On line" stays ticked.
+            if (FPeltaStatus != OldPeltaStatus || Failed)
                 DoNewPeltaStatus();
         } catch (...) {
             continue; // the next cycle starts at once

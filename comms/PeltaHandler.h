@@ -2,6 +2,11 @@
 // SCANINTERVAL ms while it is on line, and hands each reading and each change
 // of its own state to the main thread as a queued call carrying a copy.
 // Calls still queued when the poller is destroyed are dropped.
+//
+// A failed poll switches polling off and is reported every time, also after
+// another failure; the state stays csUnexpectedDisconnect until the next
+// SetOnline, so that the window can switch polling on again without the
+// state passing through csIdle.
 #pragma once
 
 #include "PeltaTypes.h"
@@ -48,6 +53,9 @@ private:
     bool Terminated() const { return FTerminated.load(); }
 
     std::atomic<bool> FOnLine{false};
+    // A failed poll that SetOnline has not answered yet; until then the
+    // poller stays at the failure instead of turning idle.
+    std::atomic<bool> FFailureUnanswered{false};
     TRealtime FRealtimeData{};          // poller thread only
     TPeltaStatus FPeltaStatus = csIdle; // poller thread only
     TCommsData &FPeltaConnection;
