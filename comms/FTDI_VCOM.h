@@ -58,6 +58,9 @@ public:
     QString SystemRoot() const { return FSystemRoot; }
     void SetSystemRoot(const QString &root);
 
+    // Scans now without raising events; true when a matching cable is there.
+    bool Rescan() { return VID_PID_match(); }
+
     // A serial port appeared or disappeared. The system's notices arrive here;
     // a test calls it after changing its fake tree.
     void DeviceChange(TPortChange change);

@@ -118,10 +118,15 @@ void TSerialPort::Close()
     if (FReader.joinable())
         FReader.join();
     {
+        // The wake-up above also ends a write that waits for room.
         std::lock_guard guard(FWriteLock);
         const int fd = FFd.exchange(-1);
-        if (fd >= 0)
+        if (fd >= 0) {
+            // Unsent bytes are dropped: closing a terminal otherwise waits
+            // until the driver has sent them, which a stuck line never does.
+            tcflush(fd, TCOFLUSH);
             ::close(fd);
+        }
     }
     for (int &end : FWakePipe) {
         if (end >= 0)
@@ -155,10 +160,13 @@ void TSerialPort::SendData(const uint8_t *data, size_t size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno == EAGAIN) {
-            // The driver's buffer is full: wait for room, but not for ever.
-            pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, 2000) > 0 && !(p.revents & (POLLERR | POLLHUP)))
+            // The driver's buffer is full: wait for room, but not for ever,
+            // and not at all once Close() has asked to stop.
+            pollfd p[2] = {{fd, POLLOUT, 0}, {FWakePipe[0], POLLIN, 0}};
+            if (::poll(p, 2, 2000) > 0 && !p[1].revents && !(p[0].revents & (POLLERR | POLLHUP)))
                 continue;
+            if (p[1].revents)
+                throw ESerialPortError("Port not open.");
         }
         throw ESerialPortError(QStringLiteral("Write to %1 failed. %2").arg(FOpenPort, systemError(errno)).toStdString());
     }

@@ -1,11 +1,13 @@
-// Notices from udev: every tty that is added or removed. The monitor's socket
-// is watched from the event loop, so an idle monitor costs nothing.
+// Notices from udev, or from the kernel where no udev daemon runs: every tty
+// that is added or removed. The monitor's socket is watched from the event
+// loop, so an idle monitor costs nothing.
 #include "SerialPortMonitor.h"
 
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
 #include <libudev.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcPortMonitor, "pelta.cable", QtWarningMsg)
 
@@ -28,8 +30,13 @@ TSerialPortMonitor::TSerialPortMonitor(QObject *parent) : QObject(parent), FSour
 {
     TSource &s = *FSource;
     s.Context = udev_new();
+    // Only a running udev daemon sends udev's own notices; without one
+    // (containers, minimal systems) the kernel's notices are the source.
+    // They come before the daemon's rules have run, which is early enough:
+    // the scan reads sysfs, not the daemon's database.
+    const char *source = ::access("/run/udev/control", F_OK) == 0 ? "udev" : "kernel";
     if (s.Context)
-        s.Monitor = udev_monitor_new_from_netlink(s.Context, "udev");
+        s.Monitor = udev_monitor_new_from_netlink(s.Context, source);
     if (!s.Monitor || udev_monitor_filter_add_match_subsystem_devtype(s.Monitor, "tty", nullptr) < 0
         || udev_monitor_enable_receiving(s.Monitor) < 0) {
         qCWarning(lcPortMonitor) << "No udev monitor: serial ports that come and go are not noticed.";
