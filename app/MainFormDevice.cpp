@@ -16,7 +16,18 @@ void TMainForm::SetDateTimeActionExecute()
 {
     if (!FCommsData->Connected())
         return;
-    if (SetPeltaClock(*FCommsData, QDateTime::currentDateTime()) == TSetClockResult::Occupied)
+    // Busy like every action that talks to the instrument: a slow instrument
+    // must not let a second command start from inside this one's wait.
+    TSetClockResult result;
+    {
+        BeginBusy();
+        struct Done {
+            TMainForm *form;
+            ~Done() { form->EndBusy(); }
+        } done{this};
+        result = SetPeltaClock(*FCommsData, QDateTime::currentDateTime());
+    }
+    if (result == TSetClockResult::Occupied)
         FDialogs->Information(OccupiedMessage);
 }
 
