@@ -1,6 +1,7 @@
 #include "ControlCommand.h"
 
 #include "MeasurementGenerator.h"
+#include "ReplyDelays.h"
 
 #include <QStringList>
 
@@ -38,6 +39,11 @@ std::optional<TControlCommand> ParseControlLine(const QString &line, QString &er
             command.value = argument.toInt(&ok);
             ok = ok && words.size() == 2 && command.value >= 1 && command.value <= MaxStoredMeasurements;
         }
+    } else if (name == QLatin1String("delay")) {
+        command.kind = TKind::Delay;
+        command.code = ParseCommandCode(argument);
+        command.value = words.value(2).toInt(&ok);
+        ok = ok && words.size() == 3 && command.code && command.value >= 0 && command.value <= MaxReplyDelayMs;
     } else if (name == QLatin1String("drop") || name == QLatin1String("quit")) {
         command.kind = name == QLatin1String("drop") ? TKind::Drop : TKind::Quit;
         ok = words.size() == 1;

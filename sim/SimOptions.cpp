@@ -40,6 +40,10 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList &arguments, QString
     const QCommandLineOption slowMs(QStringLiteral("slow-ms"),
                                     QStringLiteral("Delay of slow-reply in ms (3000)."), QStringLiteral("MS"),
                                     QStringLiteral("3000"));
+    const QCommandLineOption replyDelay(QStringLiteral("reply-delay"),
+                                        QStringLiteral("Answer command CODE after MS ms, e.g. 0x07=320 "
+                                                       "(repeatable)."),
+                                        QStringLiteral("CODE=MS"));
     const QCommandLineOption dropAfter(QStringLiteral("drop-after"),
                                        QStringLiteral("Close the line and exit after N answered exchanges."),
                                        QStringLiteral("N"));
@@ -49,7 +53,7 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList &arguments, QString
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("One line per exchange on stderr."));
     parser.addOptions(
-        {measurements, occupied, noPacing, seed, fault, faultCode, slowMs, dropAfter, unusedSlot, verbose});
+        {measurements, occupied, noPacing, seed, fault, faultCode, slowMs, replyDelay, dropAfter, unusedSlot, verbose});
     parser.process(arguments);
 
     TSimOptions options;
@@ -89,6 +93,14 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList &arguments, QString
             error = QStringLiteral("--drop-after takes a number of exchanges");
             return std::nullopt;
         }
+    }
+    for (const QString &value : parser.values(replyDelay)) {
+        const auto delay = ParseReplyDelay(value);
+        if (!delay) {
+            error = QStringLiteral("--reply-delay takes CODE=MS, such as 0x07=320");
+            return std::nullopt;
+        }
+        options.replyDelays.set(delay->first, delay->second);
     }
     for (const QString &value : parser.values(unusedSlot)) {
         const auto slot = boundedInt(value, 1, MaxStoredMeasurements);

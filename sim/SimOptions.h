@@ -1,6 +1,7 @@
 // The simulator's command line.
 #pragma once
 
+#include "ReplyDelays.h"
 #include "ReplyFaults.h"
 
 #include <QStringList>
@@ -14,6 +15,7 @@ struct TSimOptions {
     bool pacing = true;
     uint64_t seed = 1;
     TFaultSetting fault;
+    TReplyDelays replyDelays;
     std::optional<int> dropAfter; // answered exchanges before the line vanishes
     QList<int> unusedSlots;       // read back as not in use, still counted by the status
     bool verbose = false;

@@ -144,7 +144,9 @@ void TSimServer::handleRequest(const QByteArray &request, Clock::time_point rece
                                : replyIsLive                 ? FInstrument.statusReply()
                                                              : FInstrument.liveReadingsReply();
     const QByteArray frames = FaultyReplyFrames(*answer, fault, foreign);
-    const auto start = fault == TFault::SlowReply ? received + FOptions.fault.slowDelay : received;
+    auto start = received + FOptions.replyDelays.delayFor(code);
+    if (fault == TFault::SlowReply)
+        start += FOptions.fault.slowDelay;
     FPacer.enqueue(frames, start);
     log(QStringLiteral("request %1, %2-byte block -> reply %3, %4-byte block, %5 bytes on the wire, fault %6")
             .arg(hexCode(code))
@@ -205,6 +207,9 @@ void TSimServer::applyControl(const QString &line)
             FInstrument.clearUnusedSlots();
         else
             FInstrument.setSlotUnused(command->value);
+        break;
+    case TKind::Delay:
+        FOptions.replyDelays.set(*command->code, std::chrono::milliseconds(command->value));
         break;
     case TKind::Drop:
     case TKind::Quit:
