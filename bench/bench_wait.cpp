@@ -1,5 +1,7 @@
 // CPU time spent while a command waits for a reply that never comes, on the
-// main thread (event loop running) and on a worker thread (asleep).
+// main thread (event loop running) and on a worker thread (asleep), and on
+// the main thread again once the application has been asked to quit (the
+// window closed during a wait), for the reply and for the link.
 #include "CommsData.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <pty.h>
 #include <sys/resource.h>
+#include <future>
 #include <thread>
 #include <unistd.h>
 
@@ -64,6 +67,21 @@ int main(int argc, char *argv[])
         });
         idle.exec();
         worker.join();
+    });
+    // As when the window is closed during a wait: the quit is pending until
+    // the outermost wait returns.
+    QCoreApplication::exit(0);
+    measure("quit pending", [&] { link.TransceiveBlock(status, 1, 0x85, steps); });
+    measure("quit, lock", [&] {
+        std::promise<void> held;
+        std::thread holder([&] {
+            std::lock_guard exchange(link.Lock());
+            held.set_value();
+            std::this_thread::sleep_for(steps * PollingStep);
+        });
+        held.get_future().wait();
+        std::lock_guard exchange(link.Lock());
+        holder.join();
     });
     close(master);
     close(slave);

@@ -8,7 +8,9 @@
 #include <QTimer>
 
 #include <cstring>
+#include <pty.h>
 #include <thread>
+#include <unistd.h>
 
 using Command = std::function<void(TCommsData &)>;
 Q_DECLARE_METATYPE(Command)
@@ -43,6 +45,9 @@ private slots:
     void commandFromWorkerThread();
     void mainThreadWaitsForWorkersExchange();
     void closedPort();
+    void blockSizes_data();
+    void blockSizes();
+    void closeEndsAStuckWrite();
     void lineVanishes();
     void lineVanishesDuringWait();
 
@@ -246,6 +251,70 @@ void TestLink::closedPort()
     } catch (const EConnectionException &e) {
         QCOMPARE(QString(e.what()), QStringLiteral("Port not open."));
     }
+}
+
+void TestLink::blockSizes_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("empty") << 0 << false;
+    QTest::newRow("code only") << 1 << true;
+    QTest::newRow("largest") << 1025 << true;
+    QTest::newRow("one too many") << 1026 << false;
+    QTest::newRow("far too many") << 70000 << false;
+}
+
+void TestLink::blockSizes()
+{
+    // A block that does not fit is refused, not cut short and sent.
+    QFETCH(int, size);
+    QFETCH(bool, sent);
+    TBytes block{};
+    block.fill(0x10);
+    block[0] = 0x49;
+    if (!sent) {
+        QVERIFY_THROWS_EXCEPTION(EConnectionException, link->SendBlock(block, uint32_t(size)));
+        QTest::qWait(50);
+        QVERIFY(peer->requestBlocks.isEmpty());
+        return;
+    }
+    link->SendBlock(block, uint32_t(size));
+    QTRY_COMPARE(peer->requestBlocks.size(), 1);
+    QCOMPARE(peer->requestBlocks.first(), QByteArray(reinterpret_cast<const char *>(block.data()), size));
+}
+
+void TestLink::closeEndsAStuckWrite()
+{
+    // Nobody reads the far end: a large write fills the driver's buffer and
+    // waits for room. Closing the port must not wait for it.
+    int master = -1, slave = -1;
+    char name[256];
+    QCOMPARE(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    TCommsData stuck;
+    stuck.SelectPort(QString::fromLocal8Bit(name));
+    stuck.Connect();
+    QVERIFY(stuck.Connected());
+
+    std::atomic<bool> writeFailed = false;
+    std::thread writer([&] {
+        const QByteArray lots(4 << 20, 'x');
+        try {
+            stuck.SerialPort().SendData(reinterpret_cast<const uint8_t *>(lots.constData()), size_t(lots.size()));
+        } catch (const std::exception &) {
+            writeFailed = true;
+        }
+    });
+    QVERIFY(QTest::qWaitFor([&] { return stuck.SerialPort().IsSending(); }, 2000));
+    QTest::qWait(200); // the buffer is full by now
+    QElapsedTimer clock;
+    clock.start();
+    stuck.Disconnect();
+    const qint64 closing = clock.elapsed();
+    writer.join();
+    ::close(master);
+    ::close(slave);
+    QVERIFY(writeFailed);
+    QVERIFY2(closing < 1000, qPrintable(QStringLiteral("closing took %1 ms").arg(closing)));
 }
 
 void TestLink::lineVanishes()

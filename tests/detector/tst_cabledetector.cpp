@@ -38,8 +38,15 @@ public:
             qFatal("no pseudo-terminal");
         m_path = QString::fromLocal8Bit(ptsname(m_master));
     }
-    ~Pty() { ::close(m_master); }
+    ~Pty() { hangUp(); }
     QString path() const { return m_path; }
+    // The far end goes away: an open port on it loses its line.
+    void hangUp()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
 
 private:
     int m_master = -1;
@@ -128,6 +135,7 @@ void TestCableDetector::identifiersAreCheckedVendorFirst()
 //   "pull ttyUSB0"        a device is removed
 //   "find"                FindCable
 //   "connect"             the link is opened (on a pseudo-terminal)
+//   "hangup"              the open link's line vanishes under it
 void TestCableDetector::sequences_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -153,6 +161,12 @@ void TestCableDetector::sequences_data()
         << QStringList{"plug ttyUSB0", "pull ttyUSB0", "find"} << 1 << 1 << "";
     QTest::newRow("FindCable with the cable there selects it anew")
         << QStringList{"plug ttyUSB0", "find"} << 2 << 0 << "ttyUSB0";
+    QTest::newRow("FindCable scans again: a cable that came without a notice")
+        << QStringList{"plug ttyUSB0 quietly", "find"} << 1 << 0 << "ttyUSB0";
+    QTest::newRow("a lost line is the removal, reported once")
+        << QStringList{"plug ttyACM0 other quietly", "connect", "hangup", "pull ttyACM0"} << 0 << 1 << "";
+    QTest::newRow("a lost line hands over to another cable still plugged in")
+        << QStringList{"plug ttyUSB1 quietly", "connect", "hangup"} << 1 << 1 << "ttyUSB1";
 }
 
 void TestCableDetector::sequences()
@@ -184,6 +198,9 @@ void TestCableDetector::sequences()
             link.FTDIDetector.DeviceChange(TPortChange::Removal);
         } else if (verb == "find") {
             link.FindCable();
+        } else if (verb == "hangup") {
+            pty.hangUp();
+            QVERIFY(QTest::qWaitFor([&] { return !link.Connected(); }, 5000));
         } else if (verb == "connect") {
             link.SelectPort(pty.path());
             link.Connect();
