@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -189,8 +190,15 @@ void TestMainForm::setDateAndTime()
              QStringList{"The Pelta is occupied. Go to the 'home' screen on the Pelta and try again."});
     QCOMPARE(form->CommsData().GetPeltaTimeDate().year, 2015); // unchanged
 
+    // The window is busy while it talks to a slow instrument, so that no
+    // second command can start from inside this one's wait.
     QCOMPARE(sim.control("occupied 0"), QStringLiteral("ok occupied 0"));
+    QCOMPARE(sim.control("delay 0x05 400"), QStringLiteral("ok delay 0x05 400"));
+    bool busyDuringWait = false;
+    QTimer::singleShot(150, form.get(), [&] { busyDuringWait = !form->isEnabled(); });
     form->SetDateTimeAction->trigger();
+    QVERIFY(busyDuringWait);
+    QVERIFY(form->isEnabled());
     const TPeltaTimeDate now = form->CommsData().GetPeltaTimeDate();
     const double difference = DateTimeOfPeltaTimeDate(now) - DateTimeOfPeltaTimeDate(PeltaTimeDateOf(QDateTime::currentDateTime()));
     QVERIFY2(std::abs(difference) * 86400 < 3, qPrintable(QString::number(difference * 86400)));
@@ -263,6 +271,10 @@ void TestMainForm::pollingIndicator()
     connect(indicator, &TIndicator::ColorChanged, this, [&](const QColor &c) { colours << c; });
     QCOMPARE(sim.control("fault no-reply"), QStringLiteral("ok fault no-reply"));
     QVERIFY(QTest::qWaitFor([&] { return colours.contains(Black); }, 6000));
+    // Polls that keep failing keep it black: never gray while "On line" is ticked.
+    QTest::qWait(3000);
+    QVERIFY2(!colours.contains(Gray), "gray between failed polls");
+    QCOMPARE(indicator->Color(), Black);
     QCOMPARE(sim.control("fault none"), QStringLiteral("ok fault none"));
     QVERIFY(QTest::qWaitFor([&] { return indicator->Color() == Green; }, 6000));
     QCOMPARE(colours.first(), Black);
