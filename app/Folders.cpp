@@ -87,3 +87,13 @@ QString LocateAppFile(const QString &fileName)
     }
     return own;
 }
+
+QString InstalledDataFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QStringLiteral(PELTA_DATA_FROM_BIN));
+}
+
+QStringList CertificateTemplateFolders()
+{
+    return {AppFilesPath(), InstalledDataFolder(), QCoreApplication::applicationDirPath()};
+}

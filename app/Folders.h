@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 inline const QString MYAPP = QStringLiteral("Pelta");
 
@@ -27,6 +28,15 @@ QString UserFilesPath();
 // cannot be created is still returned; writing there fails later). An empty
 // base gives the program's own folder with its trailing separator.
 QString ProductFolder(const QString &baseFolder);
+
+// The data folder of an installed program (share/pelta beside its bin
+// folder), whether or not it exists.
+QString InstalledDataFolder();
+
+// Where the certificate template is looked for, in order: the application
+// data folder (a site's own template), the installed data folder, the
+// program's own folder (the build tree).
+QStringList CertificateTemplateFolders();
 
 // A file of the application data folder for reading: the user's own copy
 // when there is one, else the first copy in the site-wide configuration

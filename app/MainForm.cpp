@@ -1,5 +1,7 @@
 #include "MainForm.h"
 
+#include "ExcelData.h"
+
 #include "CommsData.h"
 #include "ErasingForm.h"
 #include "ExcelFileDataModule.h"
@@ -22,7 +24,8 @@
 #include <QToolBar>
 
 TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
-    : QMainWindow(parent), FParameters(options.parameters), FDialogs(options.dialogs)
+    : QMainWindow(parent), FParameters(options.parameters), FDialogs(options.dialogs),
+      FOpenDocument(options.openDocument)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Norvane Pelta Manager"));
@@ -35,6 +38,7 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     FCommsData = std::make_unique<TCommsData>();
     FCommsData->SetSystemRoot(options.systemRoot);
     FMeasurements = new TMeasurementListModel(QLocale(), this);
+    FExcelData = std::make_unique<TExcelData>();
     FExcelFileDataModule = std::make_unique<TExcelFileDataModule>(FMeasurements->Locale());
 
     FSummary = new TSummaryModel(QLocale(), this);
@@ -91,6 +95,7 @@ TMainForm::~TMainForm()
     FPeltaHandler.reset(); // joins the thread before the link it uses goes away
     FCommsData.reset();
     FExcelFileDataModule.reset();
+    FExcelData.reset();
     FGlobalData.reset();
 }
 

@@ -5,6 +5,8 @@
 // error display through RunGuarded.
 #pragma once
 
+#include "CalResult.h"
+#include "CalibrationRecord.h"
 #include "PeltaHandler.h"
 #include "PeltaTypes.h"
 #include "ReportPrinter.h"
@@ -12,7 +14,9 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -25,6 +29,7 @@ class QTabWidget;
 class QListView;
 class QTableView;
 class TCommsData;
+class TExcelData;
 class TExcelFileDataModule;
 class TMeasurementCharts;
 class TMeasurementListModel;
@@ -39,7 +44,15 @@ struct TMainFormOptions {
     QStringList parameters;   // the command line without the program name
     TUserDialogs *dialogs = nullptr; // not owned
     QString systemRoot = QStringLiteral("/"); // where serial ports are looked up
+    // Opens a written document in the desktop's program for it; empty: the
+    // desktop's default (tests pass their own).
+    std::function<void(const QString &path)> openDocument;
 };
+
+// The items of cbAgilentSelector carry the meter's identity for the
+// certificate under these roles.
+inline constexpr int ReferenceMeterSerialRole = Qt::UserRole + 1;
+inline constexpr int ReferenceMeterDocumentRole = Qt::UserRole + 2;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -64,6 +77,15 @@ public:
     TSummaryModel &Summary() { return *FSummary; }
     TMeasurementCharts &Charts() { return *FCharts; }
     TRealtime SlowRealtimedata{};
+    TCalResult AsReceived, AfterAdjustment; // results of the two calibration passes
+
+    // The certificate from the Service page and both results, after the
+    // technician answered Yes to CreateReportQuestion: written to the user
+    // files folder and opened; failures and the question about replacing a
+    // certificate of the same day go through the dialog interface.
+    void MakeCalibrationReport();
+    // The meter selected in cbAgilentSelector, as the certificate names it.
+    std::optional<TReferenceMeterIdentity> SelectedReferenceMeter() const;
 
     // ---- Actions ----
     QAction *FileOpen, *FileSaveAs, *FilePrintSetup, *FilePageSetup, *FileExit;
@@ -151,6 +173,8 @@ private:
     TErasingForm *FErasingForm;
     std::unique_ptr<TGlobalData> FGlobalData;
     std::unique_ptr<TCommsData> FCommsData;
+    std::unique_ptr<TExcelData> FExcelData; // the certificate workbook
+    std::function<void(const QString &path)> FOpenDocument;
     std::unique_ptr<TExcelFileDataModule> FExcelFileDataModule;
     std::unique_ptr<TPeltaHandler> FPeltaHandler;
 };

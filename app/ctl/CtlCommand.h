@@ -45,6 +45,9 @@ QList<TCtlCommand> ExportCommands();
 // The reference meter: its list and readings.
 QList<TCtlCommand> MeterCommands();
 
+// The calibration certificate from a calibration record.
+QList<TCtlCommand> CertificateCommands();
+
 // The report of a measurement of a file as PDF or HTML.
 QList<TCtlCommand> ReportCommands();
 

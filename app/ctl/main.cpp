@@ -57,6 +57,7 @@ int main(int argc, char *argv[])
     commands.append(ExportCommands());
     commands.append(ReportCommands());
     commands.append(MeterCommands());
+    commands.append(CertificateCommands());
     commands.append({"ports", "ports", listPorts});
 
     std::unique_ptr<TCommsData> link;
