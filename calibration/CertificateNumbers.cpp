@@ -65,7 +65,7 @@ QString ExponentText(double value, const QLocale &locale)
     d.digits = d.digits.leftJustified(SignificantDigits, '0', true);
     const QString mantissa = QLatin1String(d.digits.left(1)) + locale.decimalPoint() + QLatin1String(d.digits.mid(1));
     const QString exponent = QStringLiteral("E%1%2")
-                                 .arg(d.exponent < 0 ? u'-' : u'+')
+                                 .arg(d.exponent < 0 ? QStringLiteral("-") : QStringLiteral("+"))
                                  .arg(std::abs(d.exponent), 2, 10, QLatin1Char('0'));
     return Signed(value < 0, mantissa + exponent, locale);
 }
