@@ -222,6 +222,7 @@ QByteArray TExcelData::WorkbookBytes() const
         throw ECalibrationError(QStringLiteral("No certificate template is open."));
     TXlsxPackage package = *FPackage;
     const QString origin = QStringLiteral("The certificate template ") + QDir::toNativeSeparators(FTemplate);
+    FSheet->DropFormulaResults();
     package.Replace(FSheetPart, FSheet->Xml());
     if (FStyles->Changed())
         package.Replace(FStylesPart, FStyles->Xml());

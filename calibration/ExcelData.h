@@ -6,8 +6,10 @@
 //
 // Saving changes only what it must: the workbook's content type from
 // template to workbook, the written cells, the cell formats they need, a
-// request to recalculate on opening, and a calculation chain that lists a
-// formula the program overwrote (spreadsheets rebuild it).
+// request to recalculate on opening (with the stale results of the
+// worksheet's formulas left out, for spreadsheets that ignore the request),
+// and a calculation chain that lists a formula the program overwrote
+// (spreadsheets rebuild it).
 #pragma once
 
 #include "XlsxWorksheet.h"

@@ -224,6 +224,16 @@ std::optional<TStoredCell> TXlsxWorksheet::Stored(TCellRef cell) const
     return stored;
 }
 
+void TXlsxWorksheet::DropFormulaResults()
+{
+    for (pugi::xml_node row = FSheetData.child(N("row").constData()); row; row = row.next_sibling(N("row").constData()))
+        for (pugi::xml_node c = row.child(N("c").constData()); c; c = c.next_sibling(N("c").constData()))
+            if (c.child(N("f").constData())) {
+                c.remove_child(N("v").constData());
+                c.remove_attribute("t");
+            }
+}
+
 void TXlsxWorksheet::CoverInDimension(TCellRef cell)
 {
     pugi::xml_node dimension = FDocument.document_element().child(N("dimension").constData());

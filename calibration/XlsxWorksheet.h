@@ -41,6 +41,10 @@ public:
     // Removes every cell of the rectangle, content and formatting.
     void Clear(TCellRef topLeft, TCellRef bottomRight);
     std::optional<TStoredCell> Stored(TCellRef cell) const;
+    // Forgets the results that formulas had when the template was saved:
+    // they may read the written cells. A spreadsheet that does not
+    // recalculate on request still computes a formula without a result.
+    void DropFormulaResults();
 
     // True once a formula was overwritten or removed: a calculation chain
     // that lists it is then out of date.

@@ -172,3 +172,18 @@ TXlsxContents ReadXlsxContents(const QString &path)
     zip_discard(archive);
     return contents;
 }
+
+QByteArray ReadXlsxWorksheetXml(const QString &path, const QString &title)
+{
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+    if (!archive)
+        return {};
+    TXlsxContents contents;
+    QStringList ids;
+    ReadWorkbookPart(ZipEntry(archive, QStringLiteral("xl/workbook.xml")), contents, ids);
+    const QHash<QString, QString> targets = ReadRelationships(ZipEntry(archive, QStringLiteral("xl/_rels/workbook.xml.rels")));
+    const qsizetype at = contents.sheets.indexOf(title);
+    const QByteArray xml = at < 0 ? QByteArray() : ZipEntry(archive, QStringLiteral("xl/") + targets.value(ids[at]));
+    zip_discard(archive);
+    return xml;
+}

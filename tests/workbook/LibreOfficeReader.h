@@ -36,3 +36,7 @@ struct TXlsxContents {
 };
 // Empty contents when the file cannot be read.
 TXlsxContents ReadXlsxContents(const QString &path);
+
+// The XML of the worksheet titled `title` of an .xlsx file; empty when
+// there is none.
+QByteArray ReadXlsxWorksheetXml(const QString &path, const QString &title);
