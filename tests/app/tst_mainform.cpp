@@ -1,7 +1,9 @@
 // The main window against the instrument simulator on a pseudo-terminal,
 // headless, with every message box answered by a script.
+#include "CalibrationCertificate.h"
 #include "ClockSetting.h"
 #include "CommsData.h"
+#include "Folders.h"
 #include "Indicator.h"
 #include "MainForm.h"
 #include "MeasurementListModel.h"
@@ -14,6 +16,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QListView>
@@ -53,6 +57,7 @@ private slots:
     void pollingIndicator();
     void linkLostWhilePolling();
     void shutdownWhilePolling();
+    void calibrationReport();
 
 private:
     std::unique_ptr<TMainForm> window(const QStringList &parameters);
@@ -315,6 +320,49 @@ void TestMainForm::shutdownWhilePolling()
     // joins both and drops the notifications still queued.
     form.reset();
     QTest::qWait(400);
+}
+
+void TestMainForm::calibrationReport()
+{
+    FDialogs = TScriptedDialogs{};
+    QStringList opened;
+    TMainFormOptions options;
+    options.parameters = {"/service"};
+    options.dialogs = &FDialogs;
+    options.openDocument = [&](const QString &path) { opened << path; };
+    TMainForm form(options);
+    form.ServicePage->edSerialNumber->setText("00123");
+    form.ServicePage->edCalTech->setText("J. Verhoeven");
+    TCalResult result;
+    result.AgilentRLow = 882.2, result.PeltaRLow = 882.6, result.AgilentFHigh = 1.0004;
+    form.AsReceived = result;
+    form.AfterAdjustment = result;
+    const QDir certificates(UserFilesPath());
+
+    // Nothing is written without a reference meter.
+    form.cbAgilentSelector->clear();
+    form.MakeCalibrationReport();
+    QCOMPARE(FDialogs.Texts("error"), QStringList{NoReferenceMeterMessage});
+    QVERIFY(certificates.entryList(QDir::Files).isEmpty());
+
+    form.cbAgilentSelector->addItem("meter");
+    form.cbAgilentSelector->setItemData(0, "MY47001234", ReferenceMeterSerialRole);
+    form.cbAgilentSelector->setItemData(0, "CAL-2024-117", ReferenceMeterDocumentRole);
+    form.cbAgilentSelector->setCurrentIndex(0);
+    form.MakeCalibrationReport();
+    QCOMPARE(FDialogs.Texts("error").size(), 1);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(QFileInfo(opened[0]).absolutePath(), certificates.absolutePath());
+    QVERIFY2(QFileInfo(opened[0]).fileName().startsWith("Pelta-00123-"), qPrintable(opened[0]));
+    QVERIFY(QFileInfo(opened[0]).isFile());
+
+    // A second certificate on the same day asks first; No keeps the first.
+    FDialogs.answers = {TAnswer::No};
+    form.MakeCalibrationReport();
+    QCOMPARE(FDialogs.Texts("confirm"),
+             QStringList{"Replace the existing certificate " + QDir::toNativeSeparators(opened[0]) + "?"});
+    QCOMPARE(FDialogs.Texts("information"), QStringList{"Certificate not saved."});
+    QCOMPARE(opened.size(), 1);
 }
 
 QTEST_MAIN(TestMainForm)
