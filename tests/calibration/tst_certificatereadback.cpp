@@ -223,6 +223,9 @@ void TestCertificateReadback::fileNames_data()
     QTest::newRow("empty serial number") << "" << "Pelta--20250105.xlsx";
     QTest::newRow("hostile serial number") << "../../x/y\\z" << "Pelta-.._.._x_y_z-20250105.xlsx";
     QTest::newRow("leading dot") << ".hidden" << "Pelta-.hidden-20250105.xlsx";
+    // XML cannot carry the control character; the file stores it escaped,
+    // and a text that looks like such an escape keeps its own underscore.
+    QTest::newRow("control character") << "a\x01" "b_x0041_" << "Pelta-a_b_x0041_-20250105.xlsx";
 }
 
 void TestCertificateReadback::fileNames()
