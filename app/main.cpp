@@ -1,12 +1,15 @@
 // The window program. "/service" as the first parameter turns on service
 // mode; "--port DEVICE" attaches that device as the instrument's cable.
 #include "MainForm.h"
+#include "ProgramHelp.h"
 #include "UserDialogs.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = AnswerInformationSwitches(argc, argv))
+        return *answered;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelta"));
     QApplication::setApplicationDisplayName(QStringLiteral("Norvane Pelta Manager"));

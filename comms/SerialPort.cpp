@@ -82,7 +82,13 @@ void TSerialPort::Open()
     }
     const QByteArray path = QFile::encodeName(DevicePath(FPort));
     auto fail = [this](int error) {
-        throw ESerialPortError(QStringLiteral("Cannot connect to %1 . %2").arg(FPort, systemError(error)).toStdString());
+        QString message = QStringLiteral("Cannot connect to %1 . %2").arg(FPort, systemError(error));
+        if (error == EACCES || error == EPERM)
+            message += QStringLiteral(" The package's udev rule (70-pelta.rules) gives the user at the desktop "
+                                      "access to the instrument's cable: unplug it and plug it in again. For "
+                                      "other serial ports, or without that rule, join the group \"dialout\" "
+                                      "(sudo adduser $USER dialout) and log in again.");
+        throw ESerialPortError(message.toStdString());
     };
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)

@@ -36,6 +36,7 @@ std::optional<TMeterOptions> ParseMeterOptions(const QStringList &arguments, QSt
         "line received as \"received: LINE\". Control lines on stdin: fault NAME, voltage V, current A, "
         "resistance OHM, frequency HZ, noise REL, measure-ms MS, slow-ms MS, drop, quit."));
     parser.addHelpOption();
+    parser.addVersionOption();
     auto option = [&](const char *name, const QString &description, const char *value, const QString &fallback) {
         QCommandLineOption o(QString::fromLatin1(name), description, QString::fromLatin1(value), fallback);
         parser.addOption(o);

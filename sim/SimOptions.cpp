@@ -21,6 +21,7 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList &arguments, QString
     parser.setApplicationDescription(
         QStringLiteral("Stands in for the instrument on a pseudo-terminal; prints the device path first."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption measurements(QStringLiteral("measurements"),
                                           QStringLiteral("Stored measurements, 0..255 (12)."),
                                           QStringLiteral("N"), QStringLiteral("12"));

@@ -2,6 +2,8 @@
 #include "SimOptions.h"
 #include "SimServer.h"
 
+#include "PeltaVersion.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -26,6 +28,7 @@ int main(int argc, char *argv[])
     fillClosedStandardDescriptors();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelta-sim"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(PeltaFileVersion));
     QString error;
     const std::optional<TSimOptions> options = ParseSimOptions(app.arguments(), error);
     if (!options) {

@@ -2,6 +2,8 @@
 #include "MeterOptions.h"
 #include "MeterServer.h"
 
+#include "PeltaVersion.h"
+
 #include <QCoreApplication>
 
 #include <csignal>
@@ -11,6 +13,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelta-meter-sim"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(PeltaFileVersion));
     std::signal(SIGPIPE, SIG_IGN); // a reader of stdout that goes away is no reason to die
     QString error;
     const std::optional<TMeterOptions> options = ParseMeterOptions(app.arguments(), error);

@@ -3,6 +3,8 @@
 #include "CommsData.h"
 #include "CtlCommand.h"
 #include "FTDI_VCOM.h"
+#include "Folders.h"
+#include "PeltaVersion.h"
 #include "SerialPort.h"
 
 #include <QCoreApplication>
@@ -11,13 +13,31 @@
 
 namespace {
 
-int usage(QTextStream &err, const QList<TCtlCommand> &commands)
+int usage(QTextStream &stream, const QList<TCtlCommand> &commands)
 {
-    err << "Usage: peltactl [--port DEVICE] COMMAND [ARGUMENTS]\n"
-           "Without --port, the instrument's USB cable is looked for.\nCommands:\n";
+    stream << "Usage: peltactl [--port DEVICE] COMMAND [ARGUMENTS]\n"
+              "The Pelta instrument's functions from the command line.\n"
+              "Without --port, the instrument's USB cable is looked for.\n"
+              "\n"
+              "Commands:\n";
     for (const TCtlCommand &c : commands)
-        err << "  " << c.usage << '\n';
+        stream << "  " << c.usage << '\n';
+    stream << "\n"
+              "Options:\n"
+              "  --port DEVICE   the instrument's serial device\n"
+              "  -h, --help      show this help and exit\n"
+              "  -v, --version   show the program's version and exit\n";
     return 2;
+}
+
+// Where the program keeps and finds its files.
+int listPaths(TCtlContext &ctx)
+{
+    RequireNoMoreArguments(ctx);
+    ctx.out << "settings\t" << AppFilesPath() << '\n'
+            << "documents\t" << UserFilesPath() << '\n'
+            << "data\t" << InstalledDataFolder() << '\n';
+    return 0;
 }
 
 // Every serial port, the instrument's cables marked.
@@ -59,10 +79,19 @@ int main(int argc, char *argv[])
     commands.append(MeterCommands());
     commands.append(CertificateCommands());
     commands.append({"ports", "ports", listPorts});
+    commands.append({"paths", "paths", listPaths});
 
     std::unique_ptr<TCommsData> link;
     QStringList args = app->arguments().mid(1);
     try {
+        if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+            usage(out, commands);
+            return 0;
+        }
+        if (!args.isEmpty() && (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-v"))) {
+            out << "peltactl " << PeltaFileVersion << '\n';
+            return 0;
+        }
         const QString port = TakeOption(args, QStringLiteral("--port"));
         if (args.isEmpty())
             return usage(err, commands);
