@@ -1,9 +1,9 @@
 #include "MainForm.h"
 
-#include "ExcelData.h"
-
+#include "AgilentConnection.h"
 #include "CommsData.h"
 #include "ErasingForm.h"
+#include "ExcelData.h"
 #include "ExcelFileDataModule.h"
 #include "GlobalData.h"
 #include "MeasurementCharts.h"
@@ -57,6 +57,8 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     statusBar()->addWidget(FProgressPanel, 1);
     resize(968, 712 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
+    CreateAgilent();
+
     FCommsData->OnCableAttached = [this](TCommsData *) { RunGuarded(*FDialogs, [this] { CableAttached(); }); };
     FCommsData->OnCableDetached = [this](TCommsData *) { RunGuarded(*FDialogs, [this] { CableDetached(); }); };
 
@@ -91,6 +93,9 @@ TMainForm::~TMainForm()
 {
     // A settings file that cannot be written must not keep the threads running.
     RunGuarded(*FDialogs, [this] { FGlobalData->SaveFormSizePosition(this); });
+    FAgilentHandler->SetOnline(false);
+    FAgilentHandler.reset(); // joins the thread before the connection it reads goes away
+    FAgilentConnector.reset(); // disconnects
     FPeltaHandler->SetOnline(false);
     FPeltaHandler.reset(); // joins the thread before the link it uses goes away
     FCommsData.reset();
@@ -125,7 +130,7 @@ void TMainForm::SetAllowances()
     const bool serviceAllowed = ServiceAllowed();
     const bool connected = FCommsData->Connected();
     const bool hasMeasurements = FMeasurements->Count() > 0;
-    const bool hasAgilent = false; // no reference meter connection in this build yet
+    const bool hasAgilent = FAgilentConnector->Connected(); // never waits for a running query
 
     PageControl->setTabVisible(PageControl->indexOf(ServicePage), serviceAllowed);
     PageControl->setTabVisible(PageControl->indexOf(ConnectionPage), serviceAllowed);

@@ -5,6 +5,7 @@
 // error display through RunGuarded.
 #pragma once
 
+#include "AgilentHandler.h"
 #include "CalResult.h"
 #include "CalibrationRecord.h"
 #include "PeltaHandler.h"
@@ -28,6 +29,7 @@ class QRadioButton;
 class QTabWidget;
 class QListView;
 class QTableView;
+class TAgilentConnection;
 class TCommsData;
 class TExcelData;
 class TExcelFileDataModule;
@@ -68,6 +70,8 @@ public:
 
     TCommsData &CommsData() { return *FCommsData; }
     TPeltaHandler &PeltaHandler() { return *FPeltaHandler; }
+    TAgilentConnection &AgilentConnector() { return *FAgilentConnector; }
+    TAgilentHandler &AgilentHandler() { return *FAgilentHandler; }
     TUserDialogs &Dialogs() { return *FDialogs; }
     QString StatusText() const;
     void SetStatusText(const QString &text);
@@ -144,6 +148,16 @@ private:
     void NewPeltaRealtime(const TRealtime &Realtimedata);
     bool FormCloseQuery();
 
+    // Reference meter handlers.
+    void CreateAgilent();
+    void ConnectAgilentActionExecute();
+    void DisconnectAgilentActionExecute();
+    void AgilentOnlineActionExecute();
+    void cbAgilentSelectorChange(int index);
+    void NewAgilentConnectionState(Agilent::TConnectionState NewState);
+    void NewAgilentStatus(TAgilentStatus AgilentStatus);
+    void NewAgilentData(const TAgilentRealtime &RealtimeData);
+
     // Measurement list handlers.
     void ReadMemoryActionExecute();
     void ClearMemoryActionExecute();
@@ -176,5 +190,7 @@ private:
     std::unique_ptr<TExcelData> FExcelData; // the certificate workbook
     std::function<void(const QString &path)> FOpenDocument;
     std::unique_ptr<TExcelFileDataModule> FExcelFileDataModule;
+    std::unique_ptr<TAgilentConnection> FAgilentConnector;
+    std::unique_ptr<TAgilentHandler> FAgilentHandler;
     std::unique_ptr<TPeltaHandler> FPeltaHandler;
 };

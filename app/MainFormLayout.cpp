@@ -59,9 +59,10 @@ void TMainForm::CreateActions()
          &TMainForm::ExportMeasurementsActionExecute);
     make(PrintMeasurementsAction, "PrintMeasurementsAction", "Re&port", 53,
          &TMainForm::PrintMeasurementsActionExecute);
-    make(ConnectAgilentAction, "ConnectAgilentAction", "Connect", 7);
-    make(DisconnectAgilentAction, "DisconnectAgilentAction", "Disconnect", 8);
-    make(AgilentOnlineAction, "AgilentOnlineAction", "On line", 73);
+    make(ConnectAgilentAction, "ConnectAgilentAction", "Connect", 7, &TMainForm::ConnectAgilentActionExecute);
+    make(DisconnectAgilentAction, "DisconnectAgilentAction", "Disconnect", 8,
+         &TMainForm::DisconnectAgilentActionExecute);
+    make(AgilentOnlineAction, "AgilentOnlineAction", "On line", 73, &TMainForm::AgilentOnlineActionExecute);
     AgilentOnlineAction->setCheckable(true);
     make(StartCalibrationAction, "StartCalibrationAction", "&Start calibration", 51);
     make(AcceptMeasurementAction, "AcceptMeasurementAction", "&Next calibration step", 55);

@@ -19,6 +19,8 @@ constexpr std::chrono::milliseconds DrainWindow{50};
 
 } // namespace
 
+using namespace Agilent;
+
 TAgilentConnection::TAgilentConnection(const QString &agilentIniPath)
     : FAgilents(ReadAgilents(agilentIniPath)), FMainThreadContext(new QObject)
 {

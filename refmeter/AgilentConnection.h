@@ -21,7 +21,7 @@
 
 class QObject;
 
-using TNewStateNotification = std::function<void(TConnectionState NewState)>;
+using TNewStateNotification = std::function<void(Agilent::TConnectionState NewState)>;
 
 // The line the window puts on the meter's second display.
 inline const QString ReferenceDisplayText = QStringLiteral("reference");
@@ -49,7 +49,7 @@ public:
     // Stored; sent at once when connected, otherwise after the next connect.
     void SetDisplayLine(const QString &value);
 
-    TConnectionState ConnectionState() const { return FConnectionState.load(); }
+    Agilent::TConnectionState ConnectionState() const { return FConnectionState.load(); }
     // Whether the connection is open. Notices a close by the meter. On the
     // main thread while a query holds the lock, it answers from what was last
     // seen instead of waiting.
@@ -95,7 +95,7 @@ private:
     double PlainQuery(const char *command, double scale);
     double NonEmptyQuery(const char *command, double scale);
 
-    std::atomic<TConnectionState> FConnectionState{csDisconnected};
+    std::atomic<Agilent::TConnectionState> FConnectionState{Agilent::csDisconnected};
     std::recursive_mutex FLock; // serialises all use of FClient (the socket and its buffer)
     TLineClient FClient;
     QString FHostname;    // main thread only

@@ -18,6 +18,8 @@ constexpr std::array<TMeasurementTexts, 4> MeasurementTexts{{
 
 } // namespace
 
+using namespace Agilent;
+
 QString ConnectionStateText(TConnectionState state)
 {
     switch (state) {

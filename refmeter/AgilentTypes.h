@@ -15,6 +15,8 @@ struct TAgilent {
     QString CalibrationDocument; // "calcertificate": the meter's own calibration document
 };
 
+// The device link has a connection state of its own; the meter's has its namespace.
+namespace Agilent {
 enum TConnectionState : uint8_t {
     csConnecting = 0,
     csConnectFailed = 1,
@@ -22,6 +24,7 @@ enum TConnectionState : uint8_t {
     csDisConnecting = 3,
     csDisconnected = 4,
 };
+} // namespace Agilent
 
 enum TAgilentMeasurementType : uint8_t {
     tamVoltage = 0,
@@ -43,7 +46,7 @@ public:
 };
 
 // "Connecting...", "Connect FAILED", "Connected", "Disconnecting...", "Disconnected".
-QString ConnectionStateText(TConnectionState state);
+QString ConnectionStateText(Agilent::TConnectionState state);
 
 // "mV", "mA", "mOhm", "Hz".
 QString MeasurementUnit(TAgilentMeasurementType type);

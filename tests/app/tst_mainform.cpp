@@ -1,5 +1,6 @@
 // The main window against the instrument simulator on a pseudo-terminal,
 // headless, with every message box answered by a script.
+#include "AgilentConnection.h"
 #include "CalibrationCertificate.h"
 #include "ClockSetting.h"
 #include "CommsData.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +33,14 @@
 namespace {
 
 const QColor Gray(128, 128, 128), Green(0, 128, 0), Black(0, 0, 0);
+
+// A port on loopback where nothing listens.
+QString refusingAddress()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+}
 
 QStringList visibleTabs(const TMainForm &form)
 {
@@ -57,6 +67,7 @@ private slots:
     void pollingIndicator();
     void linkLostWhilePolling();
     void shutdownWhilePolling();
+    void referenceMeter();
     void calibrationReport();
 
 private:
@@ -320,6 +331,87 @@ void TestMainForm::shutdownWhilePolling()
     // joins both and drops the notifications still queued.
     form.reset();
     QTest::qWait(400);
+}
+
+void TestMainForm::referenceMeter()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--no-pacing"}));
+    SimProcess meter(SimProcess::meterExecutablePath());
+    QVERIFY2(meter.start({"--noise", "0", "--voltage", "1.25", "--measure-ms", "20"}), qPrintable(meter.errorString()));
+    // The site's list: a meter that refuses, then the simulator.
+    const QString refused = refusingAddress();
+    QVERIFY(QDir().mkpath(FHome.filePath("data/Pelta")));
+    QFile ini(FHome.filePath("data/Pelta/Agilent.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Text));
+    ini.write(QStringLiteral("[AGILENT]\nmeters=GONE,MY1\n[GONE]\ndnsname=%1\n[MY1]\ndnsname=%2\n")
+                  .arg(refused, meter.meterAddress())
+                  .toUtf8());
+    ini.close();
+
+    auto form = window({"/service", "--port", sim.devicePath()});
+    QComboBox *selector = form->cbAgilentSelector;
+    QCOMPARE(selector->count(), 2);
+    QCOMPARE(selector->itemText(0), refused);
+    QCOMPARE(selector->itemData(1, ReferenceMeterSerialRole).toString(), QStringLiteral("MY1")); // for the certificate
+    QCOMPARE(selector->currentIndex(), -1);
+    QCOMPARE(form->MeasuredValueLabel->text(), QStringLiteral("Agilent not connected"));
+    TIndicator *indicator = form->ServicePage->AgilentOnlineIndicator;
+    form->AgilentOnlineAction->trigger(); // no meter yet: falls back to unticked
+    QVERIFY(!form->AgilentOnlineAction->isChecked());
+    QVERIFY(!form->ServicePage->cbAgilentOnline->isChecked());
+
+    // The first meter refuses: the error is shown, the attempt is over and
+    // another meter can be picked.
+    selector->setCurrentIndex(0);
+    form->ConnectAgilentAction->trigger();
+    QCOMPARE(FDialogs.Texts("error").size(), 1);
+    QVERIFY2(FDialogs.Texts("error").first().contains("Connection refused"), qPrintable(FDialogs.Texts("error").first()));
+    QCOMPARE(form->AgilentLabel->text(), QStringLiteral("Connect FAILED"));
+    QVERIFY(form->isEnabled());
+    selector->setCurrentIndex(1);
+    QCOMPARE(form->AgilentConnector().Hostname(), meter.meterAddress());
+    QCOMPARE(FDialogs.Texts("error").size(), 1);
+
+    form->ConnectAgilentAction->trigger();
+    QCOMPARE(form->AgilentLabel->text(), QStringLiteral("Connected"));
+    QVERIFY(form->StartCalibrationAction->isEnabled()); // instrument and meter connected
+    QVERIFY(QTest::qWaitFor([&] { return form->ServicePage->edAgilentValue->text() == "1250"; }, 3000));
+    QCOMPARE(form->MeasuredValueLabel->text(), QStringLiteral("Reading"));
+    QCOMPARE(indicator->Color(), Green);
+    QVERIFY(meter.waitForOtherLine("received: DISP:WIND2:TEXT \"reference\""));
+    const int shown = FDialogs.shown.size();
+    form->ConnectAgilentAction->trigger(); // connected: nothing happens, nothing is shown
+    QCOMPARE(FDialogs.shown.size(), shown);
+
+    // Ticked and unticked: idle, the indicator keeps its colour.
+    form->AgilentOnlineAction->trigger();
+    QVERIFY(form->AgilentOnlineAction->isChecked());
+    form->AgilentOnlineAction->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return form->MeasuredValueLabel->text() == "Idle"; }, 3000));
+    QCOMPARE(indicator->Color(), Green);
+    form->AgilentOnlineAction->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return form->MeasuredValueLabel->text() == "Reading"; }, 3000));
+
+    // The meter hangs up while polled: disconnected, gray, no calibration.
+    QCOMPARE(meter.control("drop"), QStringLiteral("ok drop"));
+    QVERIFY(QTest::qWaitFor([&] { return indicator->Color() == Gray; }, 3000));
+    QCOMPARE(form->AgilentLabel->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(form->MeasuredValueLabel->text(), QStringLiteral("Disconnected"));
+    QVERIFY(!form->StartCalibrationAction->isEnabled());
+
+    // Connected again and polled, then the window goes while the poller runs.
+    form->ConnectAgilentAction->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return indicator->Color() == Green; }, 3000));
+    form->DisconnectAgilentAction->trigger();
+    QCOMPARE(form->AgilentLabel->text(), QStringLiteral("Disconnected"));
+    QVERIFY(!form->StartCalibrationAction->isEnabled());
+    form->ServicePage->edAgilentValue->clear();
+    form->ConnectAgilentAction->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return form->ServicePage->edAgilentValue->text() == "1250"; }, 3000));
+    QCOMPARE(FDialogs.Texts("error").size(), 1);
+    form.reset();
+    QVERIFY(QFile::remove(ini.fileName()));
 }
 
 void TestMainForm::calibrationReport()

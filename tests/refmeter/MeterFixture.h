@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace Agilent;
+
 // The readings of the simulated meter, in V, A, ohm and Hz.
 inline const QStringList ExactReadings{"--noise",  "0",      "--voltage",   "1.25",   "--current", "0.2",
                                        "--resistance", "100.5", "--frequency", "1.0004", "--measure-ms", "20"};
