@@ -10,12 +10,10 @@
 
 namespace {
 
-// Limits of the non-empty line reads.
+// Limit of the non-empty line reads.
 constexpr int MaxEmptyLines = 1000;
-constexpr int MaxEmptyLinesWhileDraining = 10;
 // Lines that may come before a query's echo.
 constexpr int MaxLinesBeforeEcho = 1000;
-constexpr std::chrono::milliseconds DrainWindow{50};
 
 } // namespace
 
@@ -194,8 +192,10 @@ void TAgilentConnection::DoOnStateChange()
 
 bool TAgilentConnection::ReadEcho(const char *command, bool skipEmpty)
 {
-    // A display command's echo may still be on its way; the query's own
-    // echo is the line that repeats the query.
+    // What arrived before the query has been dropped, but a display
+    // command's echo may still be on its way: the query's own echo is the
+    // line that repeats the query. So no query needs to wait for late lines
+    // before it asks.
     for (int n = 0; n < MaxLinesBeforeEcho; ++n) {
         QByteArray line;
         if (skipEmpty) {
@@ -210,12 +210,6 @@ bool TAgilentConnection::ReadEcho(const char *command, bool skipEmpty)
             return true;
     }
     throw ELineClientError(QStringLiteral("The meter did not echo %1.").arg(QLatin1String(command)).toStdString());
-}
-
-void TAgilentConnection::DrainLines()
-{
-    while (FClient.Readable(DrainWindow))
-        FClient.ReadNonEmptyLn(MaxEmptyLinesWhileDraining);
 }
 
 double TAgilentConnection::PlainQuery(const char *command, double scale)
@@ -238,7 +232,7 @@ double TAgilentConnection::NonEmptyQuery(const char *command, double scale)
     double result = 0;
     Exchange(
         [&] {
-            DrainLines();
+            FClient.DiscardInput();
             FClient.WriteLn(command);
             ReadEcho(command, true);
             result = ReplyValue(FClient.ReadNonEmptyLn(MaxEmptyLines)) * scale;

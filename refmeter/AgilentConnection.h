@@ -90,8 +90,6 @@ private:
     // reads, or non-empty line reads when `skipEmpty`. False when a plain
     // read times out first.
     bool ReadEcho(const char *command, bool skipEmpty);
-    // Drops the lines that still arrive within 50 ms of each other.
-    void DrainLines();
     double PlainQuery(const char *command, double scale);
     double NonEmptyQuery(const char *command, double scale);
 
