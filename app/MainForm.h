@@ -158,6 +158,12 @@ private:
     void NewAgilentStatus(TAgilentStatus AgilentStatus);
     void NewAgilentData(const TAgilentRealtime &RealtimeData);
 
+    // Adjustment factor handlers.
+    bool BusyExchange(const std::function<void()> &exchange);
+    void GetCalibrationConstantsActionExecute();
+    void DefaultCalibrationConstantsActionExecute();
+    void PutCalibrationConstantsActionExecute();
+
     // Measurement list handlers.
     void ReadMemoryActionExecute();
     void ClearMemoryActionExecute();

@@ -67,9 +67,12 @@ void TMainForm::CreateActions()
     make(StartCalibrationAction, "StartCalibrationAction", "&Start calibration", 51);
     make(AcceptMeasurementAction, "AcceptMeasurementAction", "&Next calibration step", 55);
     make(DiscardMeasurementAction, "DiscardMeasurementAction", "&Abort calibration measurement", 25);
-    make(GetCalibrationConstantsAction, "GetCalibrationConstantsAction", "&Get adjustment factors", 15);
-    make(PutCalibrationConstantsAction, "PutCalibrationConstantsAction", "&Put adjustment factors", 32);
-    make(DefaultCalibrationConstantsAction, "DefaultCalibrationConstantsAction", "Set factors to &default values", 27);
+    make(GetCalibrationConstantsAction, "GetCalibrationConstantsAction", "&Get adjustment factors", 15,
+         &TMainForm::GetCalibrationConstantsActionExecute);
+    make(PutCalibrationConstantsAction, "PutCalibrationConstantsAction", "&Put adjustment factors", 32,
+         &TMainForm::PutCalibrationConstantsActionExecute);
+    make(DefaultCalibrationConstantsAction, "DefaultCalibrationConstantsAction", "Set factors to &default values", 27,
+         &TMainForm::DefaultCalibrationConstantsActionExecute);
 
     // The jumps to a measuring step carry no picture.
     auto step = [this](QAction *&action, const char *name, const char *caption) {

@@ -73,30 +73,44 @@ TServicePage::TServicePage(const TServicePageActions &actions, QWidget *parent) 
     serialFont.setBold(true);
     edSerialNumber->setFont(serialFont);
     top->addWidget(edSerialNumber, 0, 1, Qt::AlignBottom);
+    FactorFields[static_cast<size_t>(TFactor::SerialNumber)] = edSerialNumber;
     page->addLayout(top, 0, 0, 1, 2);
 
     // Left: the adjustment factors in three columns.
     auto *factors = new QGridLayout;
-    edRCountsLow = addField(factors, 0, 0, QStringLiteral("R low (counts)"), QStringLiteral("edRCountsLow"));
-    edRCountsHigh = addField(factors, 1, 0, QStringLiteral("R high (counts)"), QStringLiteral("edRCountsHigh"));
-    edICountsLow = addField(factors, 2, 0, QStringLiteral("I low (counts)"), QStringLiteral("edICountsLow"));
-    edICountsHigh = addField(factors, 3, 0, QStringLiteral("I high (counts)"), QStringLiteral("edICountsHigh"));
-    edUCountsLow = addField(factors, 4, 0, QStringLiteral("U low (counts)"), QStringLiteral("edUCountsLow"));
-    edUCountsHigh = addField(factors, 5, 0, QStringLiteral("U high (counts)"), QStringLiteral("edUCountsHigh"));
+    // Counts, values and reference values of each calibration point side by side.
+    auto factorField = [&](TFactor factor, int row, int column, const char *name) {
+        QLineEdit *edit = addField(factors, row, column, QString::fromUtf8(InfoOf(factor).caption), QLatin1String(name));
+        FactorFields[static_cast<size_t>(factor)] = edit;
+        return edit;
+    };
+    edRCountsLow = factorField(TFactor::RCountsLow, 0, 0, "edRCountsLow");
+    edRCountsHigh = factorField(TFactor::RCountsHigh, 1, 0, "edRCountsHigh");
+    edICountsLow = factorField(TFactor::ICountsLow, 2, 0, "edICountsLow");
+    edICountsHigh = factorField(TFactor::ICountsHigh, 3, 0, "edICountsHigh");
+    edUCountsLow = factorField(TFactor::UCountsLow, 4, 0, "edUCountsLow");
+    edUCountsHigh = factorField(TFactor::UCountsHigh, 5, 0, "edUCountsHigh");
     edLastCalibration = addField(factors, 6, 0, QStringLiteral("Last calibration"), QStringLiteral("edLastCalibration"));
-    edRLow = addField(factors, 0, 1, QStringLiteral("R low (x 0.001 ohm)"), QStringLiteral("edRLow"));
-    edRHigh = addField(factors, 1, 1, QStringLiteral("R high (x 0.001 ohm)"), QStringLiteral("edRHigh"));
-    edILow = addField(factors, 2, 1, QStringLiteral("I low (x 0.01 mA)"), QStringLiteral("edILow"));
-    edIHigh = addField(factors, 3, 1, QStringLiteral("I high (x 0.01 mA)"), QStringLiteral("edIHigh"));
-    edULow = addField(factors, 4, 1, QStringLiteral("U low (mV)"), QStringLiteral("edULow"));
-    edUHigh = addField(factors, 5, 1, QStringLiteral("U high (mV)"), QStringLiteral("edUHigh"));
+    edRLow = factorField(TFactor::RLow, 0, 1, "edRLow");
+    edRHigh = factorField(TFactor::RHigh, 1, 1, "edRHigh");
+    edILow = factorField(TFactor::ILow, 2, 1, "edILow");
+    edIHigh = factorField(TFactor::IHigh, 3, 1, "edIHigh");
+    edULow = factorField(TFactor::ULow, 4, 1, "edULow");
+    edUHigh = factorField(TFactor::UHigh, 5, 1, "edUHigh");
     ednextcalibration = addField(factors, 6, 1, QStringLiteral("Next calibration"), QStringLiteral("ednextcalibration"));
-    edRLowActual = addField(factors, 0, 2, QStringLiteral("R low (x 0.001 ohm)"), QStringLiteral("edRLowActual"));
-    edRHighActual = addField(factors, 1, 2, QStringLiteral("R high (x 0.001 ohm)"), QStringLiteral("edRHighActual"));
-    edILowActual = addField(factors, 2, 2, QStringLiteral("I low (x 0.01 mA)"), QStringLiteral("edILowActual"));
-    edIHighActual = addField(factors, 3, 2, QStringLiteral("I high (x 0.01 mA)"), QStringLiteral("edIHighActual"));
-    edULowActual = addField(factors, 4, 2, QStringLiteral("U low (mV)"), QStringLiteral("edULowActual"));
-    edUHighActual = addField(factors, 5, 2, QStringLiteral("U high (mV)"), QStringLiteral("edUHighActual"));
+    // A reference field carries the caption of the value field of its row.
+    auto referenceField = [&](TCalPoint point, int row, const char *name) {
+        const TFactor value = ValueFactorOf(point);
+        QLineEdit *edit = addField(factors, row, 2, QString::fromUtf8(InfoOf(value).caption), QLatin1String(name));
+        ReferenceFields[static_cast<size_t>(point)] = edit;
+        return edit;
+    };
+    edRLowActual = referenceField(TCalPoint::RLow, 0, "edRLowActual");
+    edRHighActual = referenceField(TCalPoint::RHigh, 1, "edRHighActual");
+    edILowActual = referenceField(TCalPoint::ILow, 2, "edILowActual");
+    edIHighActual = referenceField(TCalPoint::IHigh, 3, "edIHighActual");
+    edULowActual = referenceField(TCalPoint::ULow, 4, "edULowActual");
+    edUHighActual = referenceField(TCalPoint::UHigh, 5, "edUHighActual");
     edTimebaseActual = addField(factors, 6, 2, QStringLiteral("Timebase (Hz)"), QStringLiteral("edTimebaseActual"));
     page->addLayout(factors, 1, 0);
 
@@ -218,4 +232,26 @@ TServicePage::TServicePage(const TServicePageActions &actions, QWidget *parent) 
     page->addWidget(PeltaGroup, 3, 0, 1, 3);
     page->setColumnStretch(0, 2);
     page->setColumnStretch(2, 3);
+}
+
+TFactorTexts TServicePage::FactorTexts() const
+{
+    TFactorTexts texts;
+    for (size_t n = 0; n < FactorFields.size(); ++n)
+        texts.values[n] = FactorFields[n]->text();
+    for (size_t n = 0; n < ReferenceFields.size(); ++n)
+        texts.reference[n] = ReferenceFields[n]->text();
+    texts.lastCalibration = edLastCalibration->text();
+    texts.nextCalibration = ednextcalibration->text();
+    return texts;
+}
+
+void TServicePage::SetFactorTexts(const TFactorTexts &texts)
+{
+    for (size_t n = 0; n < FactorFields.size(); ++n)
+        FactorFields[n]->setText(texts.values[n]);
+    for (size_t n = 0; n < ReferenceFields.size(); ++n)
+        ReferenceFields[n]->setText(texts.reference[n]);
+    edLastCalibration->setText(texts.lastCalibration);
+    ednextcalibration->setText(texts.nextCalibration);
 }

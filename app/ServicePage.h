@@ -3,7 +3,11 @@
 // adjustment factors can read and fill them.
 #pragma once
 
+#include "AdjustmentFactors.h"
+
 #include <QWidget>
+
+#include <array>
 
 class QAction;
 class QButtonGroup;
@@ -39,6 +43,15 @@ public:
     QLineEdit *edRLow, *edRHigh, *edILow, *edIHigh, *edULow, *edUHigh, *ednextcalibration;
     QLineEdit *edRLowActual, *edRHighActual, *edILowActual, *edIHighActual, *edULowActual, *edUHighActual,
         *edTimebaseActual;
+    // The same fields by what they hold: the serial number and the twelve
+    // factors, and the six reference values.
+    std::array<QLineEdit *, FactorCount> FactorFields{};
+    std::array<QLineEdit *, CalPointCount> ReferenceFields{};
+    QLineEdit *Field(TFactor factor) const { return FactorFields[static_cast<size_t>(factor)]; }
+    QLineEdit *Field(TCalPoint point) const { return ReferenceFields[static_cast<size_t>(point)]; }
+    // The factor texts of the page, and back.
+    TFactorTexts FactorTexts() const;
+    void SetFactorTexts(const TFactorTexts &texts);
     QCheckBox *cbNewFromfactory;
     QLabel *lblCalibrationPhase, *lblCalibrationInstruction;
     QTabWidget *CalPageControl;

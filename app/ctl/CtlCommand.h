@@ -48,6 +48,9 @@ QList<TCtlCommand> MeterCommands();
 // The calibration certificate from a calibration record.
 QList<TCtlCommand> CertificateCommands();
 
+// The instrument's adjustment factors.
+QList<TCtlCommand> FactorCommands();
+
 // The report of a measurement of a file as PDF or HTML.
 QList<TCtlCommand> ReportCommands();
 

@@ -78,6 +78,7 @@ int main(int argc, char *argv[])
     commands.append(ReportCommands());
     commands.append(MeterCommands());
     commands.append(CertificateCommands());
+    commands.append(FactorCommands());
     commands.append({"ports", "ports", listPorts});
     commands.append({"paths", "paths", listPaths});
 
