@@ -50,11 +50,15 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     FCharts->SetLocale(FMeasurements->Locale());
     FStatusPanel = new QLabel(QStringLiteral("Pelta not connected"));
     FStatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    FStatusPanel->setFixedWidth(200);
-    statusBar()->addWidget(FStatusPanel);
+    // The whole text wherever the window is wide enough, and in the tooltip;
+    // a long device path never widens the window.
+    FStatusPanel->setMinimumWidth(200);
+    FStatusPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FStatusPanel->setToolTip(FStatusPanel->text());
+    statusBar()->addWidget(FStatusPanel, 1);
     FProgressPanel = new QLabel;
     FProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
-    statusBar()->addWidget(FProgressPanel, 1);
+    statusBar()->addWidget(FProgressPanel);
     resize(968, 712 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     CreateAgilent();
@@ -85,7 +89,7 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     }
 
     ShowVersion();
-    FErasingForm = new TErasingForm(this);
+    FErasingForm = std::make_unique<TErasingForm>(this);
     SetAllowances();
 }
 
@@ -173,7 +177,11 @@ void TMainForm::EndBusy()
 
 QString TMainForm::StatusText() const { return FStatusPanel->text(); }
 
-void TMainForm::SetStatusText(const QString &text) { FStatusPanel->setText(text); }
+void TMainForm::SetStatusText(const QString &text)
+{
+    FStatusPanel->setText(text);
+    FStatusPanel->setToolTip(text);
+}
 
 void TMainForm::Handle(QAction *action, void (TMainForm::*handler)())
 {

@@ -35,6 +35,7 @@ class TExcelData;
 class TExcelFileDataModule;
 class TMeasurementCharts;
 class TMeasurementListModel;
+class TSummaryGrid;
 class TSummaryModel;
 class TErasingForm;
 class TGlobalData;
@@ -110,7 +111,7 @@ public:
     TServicePage *ServicePage;
     QListView *CheckListBox;
     QTabWidget *MemoryPageControl;
-    QTableView *ValueListEditor;
+    TSummaryGrid *ValueListEditor;
     QWidget *LeaderChart, *SignalChart, *HeaterCurrentChart;
     QRadioButton *cbSignalTimeAxisLinear, *rbSignalTimeAxisLogarithmic;
     QLabel *AgilentLabel, *MeasuredValueLabel;
@@ -118,7 +119,7 @@ public:
     QProgressBar *FlashFirmwareProgressBar;
     QLabel *stFirmwareProgress;
     QLabel *lblAboutVersion, *lblAboutCopyright, *lblAboutCompanyName, *lblAboutComment;
-    TErasingForm *ErasingForm() const { return FErasingForm; }
+    TErasingForm *ErasingForm() const { return FErasingForm.get(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -190,7 +191,7 @@ private:
     TSummaryModel *FSummary;
     TMeasurementCharts *FCharts;
     TReportPrinter FReportPrinter; // holds the printer and its set-up for the run
-    TErasingForm *FErasingForm;
+    std::unique_ptr<TErasingForm> FErasingForm; // a window of its own, see ErasingForm.h
     std::unique_ptr<TGlobalData> FGlobalData;
     std::unique_ptr<TCommsData> FCommsData;
     std::unique_ptr<TExcelData> FExcelData; // the certificate workbook

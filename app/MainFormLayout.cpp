@@ -5,6 +5,7 @@
 #include "MeasurementListModel.h"
 #include "MenuImages.h"
 #include "ServicePage.h"
+#include "SummaryGrid.h"
 #include "SummaryModel.h"
 
 #include <QAction>
@@ -48,7 +49,9 @@ void TMainForm::CreateActions()
     make(DisconnectPeltaAction, "DisconnectPeltaAction", "&Disconnect", 8, &TMainForm::DisconnectPeltaActionExecute);
     make(PeltaOnlineAction, "PeltaOnlineAction", "On line", 73, &TMainForm::PeltaOnlineActionExecute);
     PeltaOnlineAction->setCheckable(true);
-    make(FlashFirmwareAction, "FlashFirmwareAction", "&Flash firmware...", 73);
+    // The menus own Alt+F and Alt+P and the About tab Alt+A: these buttons
+    // take another letter of their captions.
+    make(FlashFirmwareAction, "FlashFirmwareAction", "F&lash firmware...", 73);
     make(ReadMemoryAction, "ReadMemoryAction", "&Read memory", 31, &TMainForm::ReadMemoryActionExecute);
     make(ClearMemoryAction, "ClearMemoryAction", "C&lear memory", 25, &TMainForm::ClearMemoryActionExecute);
     make(SelectAllAction, "SelectAllAction", "&Select all", 80, &TMainForm::SelectAllActionExecute);
@@ -66,10 +69,10 @@ void TMainForm::CreateActions()
     AgilentOnlineAction->setCheckable(true);
     make(StartCalibrationAction, "StartCalibrationAction", "&Start calibration", 51);
     make(AcceptMeasurementAction, "AcceptMeasurementAction", "&Next calibration step", 55);
-    make(DiscardMeasurementAction, "DiscardMeasurementAction", "&Abort calibration measurement", 25);
+    make(DiscardMeasurementAction, "DiscardMeasurementAction", "A&bort calibration measurement", 25);
     make(GetCalibrationConstantsAction, "GetCalibrationConstantsAction", "&Get adjustment factors", 15,
          &TMainForm::GetCalibrationConstantsActionExecute);
-    make(PutCalibrationConstantsAction, "PutCalibrationConstantsAction", "&Put adjustment factors", 32,
+    make(PutCalibrationConstantsAction, "PutCalibrationConstantsAction", "P&ut adjustment factors", 32,
          &TMainForm::PutCalibrationConstantsActionExecute);
     make(DefaultCalibrationConstantsAction, "DefaultCalibrationConstantsAction", "Set factors to &default values", 27,
          &TMainForm::DefaultCalibrationConstantsActionExecute);
@@ -150,7 +153,10 @@ void TMainForm::CreatePages()
     ConnectionPage = CreateConnectionPage();
     ToolsPage = CreateToolsPage();
     AboutPage = CreateAboutPage();
-    PageControl->addTab(MemoryPage, MenuImage(6), QStringLiteral("&Memory"));
+    // Access keys are unique in the window: the "Measurements" menu owns
+    // Alt+M and the "Tools" tab Alt+T, so the Memory tab and the temperature
+    // chart's tab take another letter of their captions.
+    PageControl->addTab(MemoryPage, MenuImage(6), QStringLiteral("Mem&ory"));
     PageControl->addTab(ServicePage, MenuImage(17), QStringLiteral("S&ervice"));
     PageControl->addTab(ConnectionPage, MenuImage(28), QStringLiteral("&Reference meter"));
     PageControl->addTab(ToolsPage, MenuImage(52), QStringLiteral("&Tools"));
@@ -181,14 +187,11 @@ QWidget *TMainForm::CreateMemoryPage()
     MemoryPageControl = new QTabWidget;
     MemoryPageControl->setObjectName(QStringLiteral("MemoryPageControl"));
     MemoryPageControl->setUsesScrollButtons(false); // tabs on several rows where the toolkit can
-    ValueListEditor = new QTableView;
+    ValueListEditor = new TSummaryGrid;
     ValueListEditor->setObjectName(QStringLiteral("ValueListEditor"));
     ValueListEditor->setModel(FSummary);
-    ValueListEditor->verticalHeader()->setVisible(false);
     ValueListEditor->verticalHeader()->setDefaultSectionSize(ValueListEditor->fontMetrics().height() + 4);
-    ValueListEditor->horizontalHeader()->resizeSection(0, 330);
-    ValueListEditor->horizontalHeader()->setStretchLastSection(true);
-    ValueListEditor->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ValueListEditor->setColumnWidth(0, 320);
     MemoryPageControl->addTab(ValueListEditor, MenuImage(9), QStringLiteral("&Summary"));
 
     LeaderChart = new QWidget;
@@ -197,6 +200,9 @@ QWidget *TMainForm::CreateMemoryPage()
 
     auto *signalPage = new QWidget;
     auto *signalLayout = new QVBoxLayout(signalPage);
+    // Edge to edge like the other two charts.
+    signalLayout->setContentsMargins(0, 0, 0, 0);
+    signalLayout->setSpacing(0);
     SignalChart = new QWidget;
     SignalChart->setObjectName(QStringLiteral("SignalChart"));
     signalLayout->addWidget(SignalChart, 1);
@@ -216,7 +222,7 @@ QWidget *TMainForm::CreateMemoryPage()
     axisMode->addWidget(cbSignalTimeAxisLinear);
     axisMode->addWidget(rbSignalTimeAxisLogarithmic);
     signalLayout->addLayout(axisMode);
-    MemoryPageControl->addTab(signalPage, MenuImage(29), QStringLiteral("&Temperature measurement"));
+    MemoryPageControl->addTab(signalPage, MenuImage(29), QStringLiteral("Temperat&ure measurement"));
 
     HeaterCurrentChart = new QWidget;
     HeaterCurrentChart->setObjectName(QStringLiteral("HeaterCurrentChart"));

@@ -10,6 +10,7 @@
 #include "MeasurementFile.h"
 #include "MeasurementListModel.h"
 #include "MemoryTransfer.h"
+#include "SummaryGrid.h"
 #include "SummaryModel.h"
 #include "UserDialogs.h"
 
@@ -126,5 +127,6 @@ void TMainForm::CheckListBoxClick()
 void TMainForm::ShowMemorySlot(const TMeasurementClass *Value)
 {
     FSummary->ShowMemorySlot(Value);
+    ValueListEditor->scrollToTop();
     FCharts->ShowMeasurement(Value ? &Value->Measurement : nullptr);
 }

@@ -16,7 +16,8 @@ int TSummaryModel::columnCount(const QModelIndex &parent) const
 
 QVariant TSummaryModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole
+    // The tooltip is the whole text, for a key or value wider than its column.
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole)
         || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const TSummaryRow &row = FRows[index.row()];

@@ -3,6 +3,7 @@
 #include "AgilentConnection.h"
 #include "CalibrationCertificate.h"
 #include "ClockSetting.h"
+#include "ErasingForm.h"
 #include "CommsData.h"
 #include "Folders.h"
 #include "Indicator.h"
@@ -10,11 +11,20 @@
 #include "MeasurementListModel.h"
 #include "ServicePage.h"
 #include "SimProcess.h"
+#include "SummaryGrid.h"
 #include "SummaryModel.h"
 #include "UserDialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -69,6 +79,10 @@ private slots:
     void shutdownWhilePolling();
     void referenceMeter();
     void calibrationReport();
+    void erasingNoticeDrawnEnabled();
+    void accessKeysUnique();
+    void summaryGrid();
+    void statusShowsWholeText();
 
 private:
     std::unique_ptr<TMainForm> window(const QStringList &parameters);
@@ -455,6 +469,152 @@ void TestMainForm::calibrationReport()
              QStringList{"Replace the existing certificate " + QDir::toNativeSeparators(opened[0]) + "?"});
     QCOMPARE(FDialogs.Texts("information"), QStringList{"Certificate not saved."});
     QCOMPARE(opened.size(), 1);
+}
+
+void TestMainForm::erasingNoticeDrawnEnabled()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--no-pacing"}));
+    auto form = window({"--port", sim.devicePath()});
+    QCOMPARE(sim.control("delay 0x45 500"), QStringLiteral("ok delay 0x45 500"));
+    FDialogs.answers = {TAnswer::Yes};
+    // Looked at in the middle of the clearing: the window is busy, the
+    // notice is up and, being no child of the busy window, enabled.
+    bool windowBusy = false, noticeShown = false, noticeEnabled = false;
+    QTimer::singleShot(250, form.get(), [&] {
+        windowBusy = !form->isEnabled();
+        QWidget *notice = form->ErasingForm();
+        noticeShown = notice->isVisible();
+        const auto labels = notice->findChildren<QLabel *>();
+        noticeEnabled = notice->isEnabled() && !labels.isEmpty() && labels.first()->isEnabled()
+                        && labels.first()->text() == QStringLiteral("Erasing...");
+    });
+    form->ClearMemoryAction->trigger();
+    QVERIFY(windowBusy);
+    QVERIFY(noticeShown);
+    QVERIFY(noticeEnabled);
+    QVERIFY(!form->ErasingForm()->isVisible());
+    QVERIFY(form->isEnabled());
+    QVERIFY(FDialogs.Texts("error").isEmpty());
+}
+
+namespace {
+
+// The access keys live at the same time: the menu bar's, the visible tabs'
+// and those of the buttons, boxes and labels in sight on the shown pages.
+QStringList liveAccessKeys(TMainForm &form)
+{
+    QStringList keys;
+    const auto add = [&](const QString &text, const QString &where) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty())
+            keys << key.toString() + QStringLiteral(" ") + where;
+    };
+    for (QAction *menu : form.menuBar()->actions())
+        add(menu->text(), menu->text());
+    for (QTabWidget *tabs : form.findChildren<QTabWidget *>()) {
+        if (!tabs->isVisible())
+            continue;
+        for (int n = 0; n < tabs->count(); ++n)
+            if (tabs->isTabVisible(n))
+                add(tabs->tabText(n), tabs->tabText(n));
+    }
+    for (QAbstractButton *button : form.findChildren<QAbstractButton *>())
+        if (button->isVisible() && !qobject_cast<QToolButton *>(button))
+            add(button->text(), button->text());
+    for (QToolButton *button : form.findChildren<QToolButton *>())
+        if (button->isVisible() && button->toolButtonStyle() != Qt::ToolButtonIconOnly
+            && !qobject_cast<QToolBar *>(button->parentWidget()))
+            add(button->text(), button->text());
+    for (QLabel *label : form.findChildren<QLabel *>())
+        if (label->isVisible() && label->buddy())
+            add(label->text(), label->text());
+    return keys;
+}
+
+} // namespace
+
+void TestMainForm::accessKeysUnique()
+{
+    for (const QStringList &parameters : {QStringList{}, QStringList{"/service"}}) {
+        auto form = window(parameters);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        for (int page = 0; page < form->PageControl->count(); ++page) {
+            if (!form->PageControl->isTabVisible(page))
+                continue;
+            form->PageControl->setCurrentIndex(page);
+            QStringList seen;
+            for (const QString &entry : liveAccessKeys(*form)) {
+                const QString key = entry.section(u' ', 0, 0);
+                const QStringList same = seen.filter(QRegularExpression(u'^' + QRegularExpression::escape(key) + u' '));
+                QVERIFY2(same.isEmpty(), qPrintable(QStringLiteral("%1 clashes with %2 on %3")
+                                                        .arg(entry, same.join(u','), form->PageControl->tabText(page))));
+                seen << entry;
+            }
+        }
+    }
+}
+
+void TestMainForm::summaryGrid()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--no-pacing", "--measurements", "2"}));
+    auto form = window({"--port", sim.devicePath()});
+    form->ReadMemoryAction->trigger();
+    form->PageControl->setCurrentWidget(form->MemoryPage);
+    form->resize(1000, 500); // fewer rows in sight than there are
+    form->CheckListBox->setCurrentIndex(form->Measurements().index(0));
+    TSummaryGrid *grid = form->ValueListEditor;
+    QVERIFY(!grid->horizontalHeader()->isVisible());
+    QCOMPARE(grid->columnWidth(0), 320);
+
+    // Every key can be read whole: in its tooltip, and by widening the column
+    // at its edge in the grid.
+    const QModelIndex longKey = form->Summary().index(26, 0);
+    QCOMPARE(longKey.data(Qt::ToolTipRole), longKey.data());
+    QVERIFY2(grid->fontMetrics().horizontalAdvance(longKey.data().toString()) > 320, "no key needs widening");
+    const int edge = grid->columnWidth(0);
+    const int y = grid->visualRect(form->Summary().index(0, 0)).center().y();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(edge + 90, y), grid->viewport()->mapToGlobal(QPointF(edge + 90, y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, QPoint(edge + 90, y));
+    QCOMPARE(grid->columnWidth(0), 410);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(410, y));
+    QVERIFY(grid->columnWidth(0) >= grid->fontMetrics().horizontalAdvance(longKey.data().toString()));
+
+    // Ctrl+C copies the selected rows as tab-separated lines.
+    grid->setFocus();
+    grid->selectionModel()->select(form->Summary().index(2, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(form->Summary().index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    const QString expected = form->Summary().Rows().at(0).key + u'\t' + form->Summary().Rows().at(0).value + u'\n'
+                             + form->Summary().Rows().at(2).key + u'\t' + form->Summary().Rows().at(2).value + u'\n';
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+
+    // Another measurement is shown from its first row.
+    grid->scrollToBottom();
+    QVERIFY(grid->verticalScrollBar()->value() > 0);
+    form->CheckListBox->setCurrentIndex(form->Measurements().index(1));
+    QCOMPARE(grid->verticalScrollBar()->value(), 0);
+}
+
+void TestMainForm::statusShowsWholeText()
+{
+    auto form = window({});
+    const QSize smallest = form->minimumSizeHint();
+    const QString text = QStringLiteral("Pelta connected at ") + QString(60, u'x');
+    form->SetStatusText(text);
+    QCOMPARE(form->minimumSizeHint(), smallest); // a long path never widens the window
+    form->resize(1200, 700);
+    QVERIFY(QTest::qWaitFor([&] {
+        auto *panel = form->findChild<QLabel *>(QStringLiteral("StatusPanel"));
+        return panel->width() >= panel->fontMetrics().horizontalAdvance(text);
+    }));
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("StatusPanel"))->toolTip(), text);
 }
 
 QTEST_MAIN(TestMainForm)
