@@ -57,6 +57,9 @@ struct TMainFormOptions {
 inline constexpr int ReferenceMeterSerialRole = Qt::UserRole + 1;
 inline constexpr int ReferenceMeterDocumentRole = Qt::UserRole + 2;
 
+// The status when the port is open but the instrument does not answer.
+inline const QString NotAnsweringText = QStringLiteral("Pelta not answering");
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -145,6 +148,10 @@ private:
     void FileExitExecute();
     void CableAttached();
     void CableDetached();
+    // The status after connecting: whether the port is open and the
+    // instrument answers a status request.
+    void ShowLinkState();
+    QString ConnectedText() const;
     void NewPeltaStatus(TPeltaStatus PeltaStatus);
     void NewPeltaRealtime(const TRealtime &Realtimedata);
     bool FormCloseQuery();
@@ -183,6 +190,7 @@ private:
     void ExportMeasurementsActionExecute();
 
     QStringList FParameters;
+    QString FLastPort; // the last port that opened, offered again by the port dialog
     TUserDialogs *FDialogs;
     int FBusyLevel = 0;
     QLabel *FStatusPanel;

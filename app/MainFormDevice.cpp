@@ -45,29 +45,68 @@ void TMainForm::ConnectPeltaActionExecute()
         ~Allowances() { form->SetAllowances(); }
     } allowances{this};
 
+    // The port found by cable detection, if any. Why it would not open is
+    // worth knowing before choosing another one.
     try {
-        FCommsData->Connect(); // the port found by cable detection, if any; outcome not examined
-    } catch (const std::exception &) {
+        FCommsData->Connect();
+    } catch (const std::exception &e) {
+        FDialogs->Error(QString::fromLocal8Bit(e.what()));
     }
     // A port opened by that first attempt is the connection; asking for
     // another one would leave the status naming a port that is not open.
     if (FCommsData->Connected()) {
-        SetStatusText(QStringLiteral("Pelta connected at ") + FCommsData->Port());
+        ShowLinkState();
         return;
     }
     QStringList ports;
     FCommsData->FillAvailableComPortsList(ports);
-    const std::optional<QString> chosen = FDialogs->ChoosePort(ports);
+    const std::optional<QString> chosen = FDialogs->ChoosePort(ports, FLastPort);
     if (!chosen)
         return;
     if (chosen->isEmpty())
         throw std::runtime_error("No port selected.");
     FCommsData->SelectPort(FCommsData->PortNumber(*chosen));
-    FCommsData->Connect();
-    SetStatusText((FCommsData->Connected() ? QStringLiteral("Pelta connected at ")
-                                           : QStringLiteral("Pelta not connected to "))
-                  + FCommsData->Port());
+    try {
+        FCommsData->Connect();
+    } catch (...) {
+        SetStatusText(QStringLiteral("Pelta not connected to ") + FCommsData->Port());
+        throw;
+    }
+    if (FCommsData->Connected())
+        ShowLinkState();
+    else
+        SetStatusText(QStringLiteral("Pelta not connected to ") + FCommsData->Port());
 }
+
+void TMainForm::ShowLinkState()
+{
+    if (!FCommsData->Connected()) {
+        SetStatusText(QStringLiteral("Pelta not connected"));
+        return;
+    }
+    FLastPort = FCommsData->Port();
+    // An open port is no instrument yet: one status request tells whether
+    // anybody answers on it.
+    bool answers = false;
+    {
+        BeginBusy();
+        struct Done {
+            TMainForm *form;
+            ~Done() { form->EndBusy(); }
+        } done{this};
+        try {
+            FCommsData->GetStatus();
+            answers = true;
+        } catch (const EConnectionException &e) {
+            // A command of the user's still waiting for its reply is no
+            // silence of the instrument.
+            answers = QLatin1String(e.what()) == QLatin1String(ExchangeUnderWayMessage);
+        }
+    }
+    SetStatusText(answers ? ConnectedText() : NotAnsweringText);
+}
+
+QString TMainForm::ConnectedText() const { return QStringLiteral("Pelta connected at ") + FCommsData->Port(); }
 
 void TMainForm::DisconnectPeltaActionExecute()
 {
@@ -78,12 +117,19 @@ void TMainForm::DisconnectPeltaActionExecute()
 
 void TMainForm::CableAttached()
 {
-    SetStatusText(QStringLiteral("Pelta connected at ") + FCommsData->Port());
+    SetStatusText(ConnectedText());
     struct Allowances {
         TMainForm *form;
         ~Allowances() { form->SetAllowances(); }
     } allowances{this};
-    FCommsData->Connect();
+    try {
+        FCommsData->Connect();
+    } catch (...) {
+        // The cable is there but its port would not open: no connection.
+        SetStatusText(QStringLiteral("Pelta not connected"));
+        throw;
+    }
+    ShowLinkState();
 }
 
 void TMainForm::CableDetached()
@@ -110,6 +156,9 @@ void TMainForm::NewPeltaStatus(TPeltaStatus PeltaStatus)
         break;
     case csReading:
         indicator->SetColor(QColor(0, 128, 0));
+        // It answers again.
+        if (StatusText() == NotAnsweringText && FCommsData->Connected())
+            SetStatusText(ConnectedText());
         break;
     case csNoContact:
         indicator->SetColor(QColor(128, 0, 0));

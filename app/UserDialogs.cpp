@@ -83,10 +83,10 @@ QString TWidgetDialogs::SaveFileName(const TFileDialogOptions &options)
     return dialog.selectedFiles().first();
 }
 
-std::optional<QString> TWidgetDialogs::ChoosePort(const QStringList &ports)
+std::optional<QString> TWidgetDialogs::ChoosePort(const QStringList &ports, const QString &current)
 {
     TSelectCOMPortForm dialog(FParent);
-    dialog.SetPorts(ports);
+    dialog.SetPorts(ports, current);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.SelectedPort();
@@ -129,9 +129,9 @@ QString TScriptedDialogs::SaveFileName(const TFileDialogOptions &options)
     return name;
 }
 
-std::optional<QString> TScriptedDialogs::ChoosePort(const QStringList &portList)
+std::optional<QString> TScriptedDialogs::ChoosePort(const QStringList &portList, const QString &current)
 {
-    shown.append({QStringLiteral("port"), portList.join(QLatin1Char(','))});
+    shown.append({QStringLiteral("port"), portList.join(QLatin1Char(',')) + QStringLiteral(" | ") + current});
     if (ports.empty())
         return std::nullopt;
     const std::optional<QString> answer = ports.front();

@@ -31,9 +31,10 @@ public:
     // Empty when cancelled.
     virtual QString OpenFileName(const TFileDialogOptions &options) = 0;
     virtual QString SaveFileName(const TFileDialogOptions &options) = 0;
-    // The port selection dialog: nullopt when cancelled, the selected entry's
-    // text on OK (empty when nothing was selected).
-    virtual std::optional<QString> ChoosePort(const QStringList &ports) = 0;
+    // The port selection dialog: nullopt when cancelled, the chosen port's
+    // name or path on OK. `current` is chosen at the start (the last port
+    // used, say), when given.
+    virtual std::optional<QString> ChoosePort(const QStringList &ports, const QString &current = {}) = 0;
 };
 
 // Real dialogs, modal on `parent`.
@@ -46,7 +47,7 @@ public:
     TAnswer Confirm(const QString &text, TButtons buttons) override;
     QString OpenFileName(const TFileDialogOptions &options) override;
     QString SaveFileName(const TFileDialogOptions &options) override;
-    std::optional<QString> ChoosePort(const QStringList &ports) override;
+    std::optional<QString> ChoosePort(const QStringList &ports, const QString &current = {}) override;
 
 private:
     QWidget *FParent;
@@ -59,7 +60,7 @@ class TScriptedDialogs : public TUserDialogs {
 public:
     struct TShown {
         QString kind; // "information", "error", "confirm", "open", "save", "port"
-        QString text;
+        QString text; // for "port": the ports listed, " | " and the port chosen at the start
     };
     std::deque<TAnswer> answers;
     std::deque<QString> fileNames;
@@ -71,7 +72,7 @@ public:
     TAnswer Confirm(const QString &text, TButtons buttons) override;
     QString OpenFileName(const TFileDialogOptions &options) override;
     QString SaveFileName(const TFileDialogOptions &options) override;
-    std::optional<QString> ChoosePort(const QStringList &ports) override;
+    std::optional<QString> ChoosePort(const QStringList &ports, const QString &current = {}) override;
 
     QStringList Texts(const QString &kind) const;
 };

@@ -83,6 +83,9 @@ private slots:
     void accessKeysUnique();
     void summaryGrid();
     void statusShowsWholeText();
+    void linkStateAfterConnecting_data();
+    void linkStateAfterConnecting();
+    void connectShowsFirstErrorThenDialog();
 
 private:
     std::unique_ptr<TMainForm> window(const QStringList &parameters);
@@ -615,6 +618,66 @@ void TestMainForm::statusShowsWholeText()
         return panel->width() >= panel->fontMetrics().horizontalAdvance(text);
     }));
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("StatusPanel"))->toolTip(), text);
+}
+
+void TestMainForm::linkStateAfterConnecting_data()
+{
+    QTest::addColumn<QString>("port"); // "sim": the simulator's pseudo-terminal
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("instrument answers") << "sim" << QStringList{"--no-pacing"} << "Pelta connected at " << false;
+    QTest::newRow("nothing answers") << "sim" << QStringList{"--no-pacing", "--fault", "no-reply"}
+                                     << "Pelta not answering" << false;
+    QTest::newRow("no such device") << "/dev/pelta-none-16" << QStringList{} << "Pelta not connected" << false;
+    QTest::newRow("not a serial port") << "/dev/null" << QStringList{} << "Pelta not connected" << true;
+}
+
+void TestMainForm::linkStateAfterConnecting()
+{
+    QFETCH(QString, port);
+    QFETCH(QStringList, simOptions);
+    QFETCH(QString, status);
+    QFETCH(bool, error);
+    SimProcess sim;
+    if (port == "sim") {
+        QVERIFY(sim.start(simOptions));
+        port = sim.devicePath();
+        if (status.endsWith(u' '))
+            status += port;
+    }
+    auto form = window({"--port", port});
+    QCOMPARE(form->StatusText(), status);
+    QCOMPARE(FDialogs.Texts("error").size(), error ? 1 : 0);
+    QCOMPARE(form->ReadMemoryAction->isEnabled(), port == sim.devicePath());
+    if (status != NotAnsweringText)
+        return;
+    // It answers again: the first good poll says so.
+    QCOMPARE(sim.control("fault none"), QStringLiteral("ok fault none"));
+    form->PeltaOnlineAction->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return form->StatusText() == "Pelta connected at " + port; }, 5000));
+}
+
+void TestMainForm::connectShowsFirstErrorThenDialog()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--no-pacing"}));
+    auto form = window({});
+    // The port of a cable that would not open: its error first, then the dialog.
+    form->CommsData().SelectPort(QStringLiteral("/dev/null"));
+    FDialogs.ports.push_back(sim.devicePath());
+    form->ConnectPeltaAction->trigger();
+    QCOMPARE(FDialogs.shown.size(), 2);
+    QCOMPARE(FDialogs.shown[0].kind, QStringLiteral("error"));
+    QVERIFY2(FDialogs.shown[0].text.startsWith("Cannot connect to "), qPrintable(FDialogs.shown[0].text));
+    QCOMPARE(FDialogs.shown[1].kind, QStringLiteral("port"));
+    QCOMPARE(form->StatusText(), "Pelta connected at " + sim.devicePath());
+
+    // After the line was lost the dialog offers the port that worked last.
+    QCOMPARE(sim.control("drop"), QStringLiteral("ok drop"));
+    QVERIFY(QTest::qWaitFor([&] { return !form->CommsData().Connected(); }, 3000));
+    form->ConnectPeltaAction->trigger();
+    QVERIFY2(FDialogs.Texts("port").last().endsWith(" | " + sim.devicePath()), qPrintable(FDialogs.Texts("port").last()));
 }
 
 QTEST_MAIN(TestMainForm)

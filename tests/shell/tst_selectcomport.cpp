@@ -1,6 +1,8 @@
 // "Connect using...": its layout, and how it closes.
 #include "SelectCOMPortForm.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -9,6 +11,8 @@ class TestSelectCOMPort : public QObject {
     Q_OBJECT
 private slots:
     void layout();
+    void choosing();
+    void offersThePortGiven();
     void portsFillTwoColumns();
     void closing_data();
     void closing();
@@ -17,15 +21,64 @@ private slots:
 void TestSelectCOMPort::layout()
 {
     TSelectCOMPortForm form;
+    form.SetPorts({QStringLiteral("ttyS0"), QStringLiteral("ttyUSB1")});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("Connect using..."));
-    QCOMPARE(form.size(), QSize(156, 200));
-    QCOMPARE(form.ListBox()->geometry(), QRect(0, 0, 156, 168));
     QCOMPARE(form.ListBox()->toolTip(), QStringLiteral("Port"));
-    QCOMPARE(form.ListBox()->statusTip(), QStringLiteral("Double-click the port that has the USB in it."));
-    QCOMPARE(form.OkButton()->geometry(), QRect(79, 172, 75, 25));
-    QCOMPARE(form.CancelButton()->geometry(), QRect(3, 172, 75, 25));
+    // The hint is in the dialog itself, whole.
+    QVERIFY(form.HintLabel()->isVisible());
+    QCOMPARE(form.HintLabel()->text(), QStringLiteral("Double-click the port that has the USB in it."));
+    QVERIFY(form.HintLabel()->height() >= form.HintLabel()->heightForWidth(form.HintLabel()->width()));
     QCOMPARE(form.OkButton()->text(), QStringLiteral("OK"));
     QCOMPARE(form.CancelButton()->text(), QStringLiteral("Cancel"));
+    QVERIFY(form.CancelButton()->x() < form.OkButton()->x());
+    // Nothing looks chosen, and nothing is: OK waits for a port.
+    QVERIFY(form.ListBox()->selectedItems().isEmpty());
+    QVERIFY(!form.OkButton()->isEnabled());
+    QCOMPARE(form.SelectedPort(), QString());
+}
+
+void TestSelectCOMPort::choosing()
+{
+    TSelectCOMPortForm form;
+    form.SetPorts({QStringLiteral("ttyS0"), QStringLiteral("ttyUSB1")});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QListWidget *list = form.ListBox();
+
+    // A port picked in the list is the one in the entry.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(form.PortEdit()->text(), QStringLiteral("ttyUSB1"));
+    QVERIFY(form.OkButton()->isEnabled());
+
+    // A typed path the list does not know: nothing in the list looks chosen.
+    form.PortEdit()->clear();
+    QVERIFY(!form.OkButton()->isEnabled());
+    QTest::keyClicks(form.PortEdit(), QStringLiteral("/dev/pts/7"));
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(form.SelectedPort(), QStringLiteral("/dev/pts/7"));
+
+    // A typed name the list knows is shown chosen there.
+    form.PortEdit()->clear();
+    QTest::keyClicks(form.PortEdit(), QStringLiteral("ttyS0"));
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().first()->text(), QStringLiteral("ttyS0"));
+
+    // By the keyboard: the item that becomes current is the chosen one.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(form.SelectedPort(), list->selectedItems().first()->text());
+}
+
+void TestSelectCOMPort::offersThePortGiven()
+{
+    TSelectCOMPortForm form;
+    form.SetPorts({QStringLiteral("ttyS0")}, QStringLiteral("/dev/pts/3"));
+    QCOMPARE(form.SelectedPort(), QStringLiteral("/dev/pts/3"));
+    QVERIFY(form.OkButton()->isEnabled());
+    QVERIFY(form.ListBox()->selectedItems().isEmpty());
 }
 
 void TestSelectCOMPort::portsFillTwoColumns()
@@ -38,14 +91,16 @@ void TestSelectCOMPort::portsFillTwoColumns()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    // Rows of 13 pixels fill the first column top to bottom, then the next
+    // Rows fill the first column top to bottom, then the next
     // column starts at the top, half the list's width to the right.
     QListWidget *list = form.ListBox();
     const QRect first = list->visualItemRect(list->item(0));
-    QCOMPARE(first.height(), 13);
+    // 13 pixels, or the font's height where that is more, so no text is cut.
+    const int rowHeight = first.height();
+    QCOMPARE(rowHeight, std::max(13, list->fontMetrics().height() + 1));
     int row = 1;
     while (list->visualItemRect(list->item(row)).left() == first.left()) {
-        QCOMPARE(list->visualItemRect(list->item(row)).top(), first.top() + 13 * row);
+        QCOMPARE(list->visualItemRect(list->item(row)).top(), first.top() + rowHeight * row);
         ++row;
     }
     QVERIFY2(row >= 10, "a column holds fewer rows than fit");
@@ -63,7 +118,7 @@ void TestSelectCOMPort::closing_data()
     QTest::newRow("double-click a port") << "double-click" << int(QDialog::Accepted) << "ttyUSB1";
     QTest::newRow("OK") << "ok" << int(QDialog::Accepted) << "ttyUSB1";
     QTest::newRow("Cancel") << "cancel" << int(QDialog::Rejected) << "ttyUSB1";
-    QTest::newRow("OK without a selection") << "ok-unselected" << int(QDialog::Accepted) << "";
+    QTest::newRow("a typed path, Enter") << "typed" << int(QDialog::Accepted) << "/dev/pts/9";
 }
 
 void TestSelectCOMPort::closing()
@@ -86,7 +141,8 @@ void TestSelectCOMPort::closing()
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onPort);
         QTest::mouseClick(how == "ok" ? form.OkButton() : form.CancelButton(), Qt::LeftButton);
     } else {
-        QTest::mouseClick(form.OkButton(), Qt::LeftButton);
+        QTest::keyClicks(form.PortEdit(), port);
+        QTest::keyClick(form.PortEdit(), Qt::Key_Return);
     }
 
     QVERIFY(!form.isVisible());
