@@ -1,23 +1,14 @@
 #include "ExcelFileDataModule.h"
 
 #include "MeasurementSheet.h"
+#include "SafeFileWriter.h"
 #include "Workbook.h"
 #include "WorkbookError.h"
 #include "WorkbookFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
-
-namespace {
-
-QString CannotWrite(const QString &filename, const QString &reason)
-{
-    return QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(filename), reason);
-}
-
-} // namespace
 
 TExcelFileDataModule::TExcelFileDataModule(const QLocale &locale) : FLocale(locale) {}
 
@@ -30,8 +21,9 @@ TWorkbookSaveResult TExcelFileDataModule::OpenFile(const QString &filename)
         previous = CloseFile();
     // A folder that cannot be made shows up when the file is written.
     const QString folder = QFileInfo(filename).absolutePath();
-    if (!QFileInfo::exists(folder))
-        QDir().mkdir(folder);
+    FCreatedFolder.clear();
+    if (!QFileInfo::exists(folder) && QDir().mkdir(folder))
+        FCreatedFolder = folder;
     FFilename = filename;
     FExport = std::make_unique<TWorkbook>();
     return previous;
@@ -51,18 +43,19 @@ TWorkbookSaveResult TExcelFileDataModule::SaveFile()
     if (!FExport)
         return {false, QStringLiteral("No workbook is open.")};
     if (FExport->Count() == 0)
-        return {false, CannotWrite(FFilename, QStringLiteral("the workbook has no worksheet."))};
-    QSaveFile file(FFilename);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, CannotWrite(FFilename, file.errorString())};
+        return {false, CannotWriteMessage(FFilename, QStringLiteral("the workbook has no worksheet."))};
+    TSafeFileWriter file(FFilename);
+    if (!file.Open())
+        return {false, file.Failure()};
     try {
         WriteWorkbook(*FExport, WorkbookFormatOf(FFilename), file);
     } catch (const std::exception &e) {
         // Running out of memory on a long list is a failure to write too.
-        return {false, CannotWrite(FFilename, QString::fromUtf8(e.what()))};
+        // A failed write of the file itself is named by the writer.
+        return {false, file.Failed() ? file.Failure() : CannotWriteMessage(FFilename, QString::fromUtf8(e.what()))};
     }
-    if (!file.commit())
-        return {false, CannotWrite(FFilename, file.errorString())};
+    if (!file.Commit())
+        return {false, file.Failure()};
     return {};
 }
 
@@ -71,5 +64,10 @@ TWorkbookSaveResult TExcelFileDataModule::CloseFile()
     if (!FExport)
         return {};
     const auto drop = qScopeGuard([this] { FExport.reset(); });
-    return SaveFile();
+    const TWorkbookSaveResult saved = SaveFile();
+    // A folder made for a workbook that was never written goes again.
+    if (!saved.ok && !FCreatedFolder.isEmpty())
+        QDir().rmdir(FCreatedFolder);
+    FCreatedFolder.clear();
+    return saved;
 }

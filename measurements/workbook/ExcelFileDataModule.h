@@ -35,7 +35,8 @@ public:
     // chooses (WorkbookFormatOf). An existing file is replaced only by a
     // completely written one.
     TWorkbookSaveResult SaveFile();
-    // SaveFile, then drops the workbook whether or not it was written.
+    // SaveFile, then drops the workbook whether or not it was written; a
+    // folder OpenFile made is removed again when nothing was written there.
     TWorkbookSaveResult CloseFile();
 
     bool IsOpen() const { return FExport != nullptr; }
@@ -47,4 +48,5 @@ private:
     QLocale FLocale;
     std::unique_ptr<TWorkbook> FExport;
     QString FFilename;
+    QString FCreatedFolder; // made by OpenFile for FFilename, while the workbook is open
 };

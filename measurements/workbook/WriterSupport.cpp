@@ -2,6 +2,7 @@
 
 #include "WorkbookError.h"
 
+#include <QDir>
 #include <QFile>
 
 void WriteAll(QIODevice &out, const char *data, qint64 size)
@@ -15,20 +16,22 @@ void WriteAll(QIODevice &out, const char *data, qint64 size)
     }
 }
 
-void CopyFileInto(const QString &path, QIODevice &out)
+TScratchFile::TScratchFile()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EWorkbookError(file.errorString());
-    QByteArray piece(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(piece.data(), piece.size());
-        if (got < 0)
-            throw EWorkbookError(file.errorString());
-        if (got == 0)
-            return;
-        WriteAll(out, piece.constData(), got);
-    }
+    if (!FFile.open())
+        Fail(FFile.errorString());
+    if (!FWriter.open(FFile.handle(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        Fail(FWriter.errorString());
+}
+
+void TScratchFile::Write(const char *data, qint64 size)
+{
+    WriteWith([&](QIODevice &out) { WriteAll(out, data, size); });
+}
+
+void TScratchFile::Fail(const QString &reason) const
+{
+    throw EWorkbookError(QStringLiteral("temporary file %1: %2").arg(QDir::toNativeSeparators(Path()), reason));
 }
 
 QString DecimalsFormat(int decimals)

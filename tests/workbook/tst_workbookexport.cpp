@@ -7,14 +7,13 @@
 #include "WorkbookFixture.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "FileSizeLimit.h"
+#include "SmallDisk.h"
 
-#include <csignal>
 #include <stdexcept>
-#include <sys/resource.h>
 
 namespace {
 
@@ -57,6 +56,8 @@ private slots:
     void unwritableName();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
+    void fullTemporaryFolder_data();
+    void fullTemporaryFolder();
     void failureWhileAddingWritesWhatWasMade();
     void emptyListWritesNothing();
     void moduleOutsideAnExport();
@@ -172,17 +173,25 @@ void TestWorkbookExport::unwritableName()
 void TestWorkbookExport::failedWriteKeepsOldFile_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow(".ods") << "w.ods";
-    QTest::newRow(".xls") << "w.xls";
-    QTest::newRow(".xlsx") << "w.xlsx";
+    QTest::addColumn<qint64>("room");
+    // Each workbook is some tens of kilobytes: the disk fills at its start
+    // or near its end.
+    for (const char *name : {"w.ods", "w.xls", "w.xlsx", "new/w.ods"}) {
+        QTest::addRow("%s, full at once", name) << name << 0LL;
+        QTest::addRow("%s, full late", name) << name << 16384LL;
+    }
 }
 
 void TestWorkbookExport::failedWriteKeepsOldFile()
 {
     QFETCH(QString, name);
+    QFETCH(qint64, room);
     const QByteArray previous = "the workbook of last week";
-    {
-        QFile old(path(name));
+    TSmallDisk disk(room, previous.size());
+    QVERIFY(disk.IsValid());
+    const QString target = disk.FilePath(name);
+    if (!name.contains('/')) {
+        QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(previous);
     }
@@ -192,15 +201,65 @@ void TestWorkbookExport::failedWriteKeepsOldFile()
     TShown shown;
     TExportResult result;
     {
-        TFileSizeLimit limit(4096); // far less than any of the three workbooks
+        const auto full = disk.Fill();
+        result = ExportMeasurements(module, list, target, shown.Callbacks());
+    }
+    QCOMPARE(result.outcome, TExportOutcome::SaveFailed);
+    QCOMPARE(shown.information, QStringList()); // never "Export finished."
+    QCOMPARE(shown.errors.size(), 1);
+    // Under a size limit instead of a full disk, the temporary file may be
+    // the first to fail; the message then names it between the two.
+    QVERIFY2(shown.errors[0].startsWith("Cannot write " + target + ": ")
+                 && shown.errors[0].endsWith(": " + disk.FullReason()),
+             qPrintable(shown.errors[0]));
+    if (name.contains('/')) {
+        QVERIFY(!QFileInfo::exists(QFileInfo(target).path())); // the folder made for it is gone again
+        QCOMPARE(disk.Files(), QStringList());
+    } else {
+        QCOMPARE(ReadAll(target), previous);
+        QCOMPARE(disk.Files(), QStringList{name});
+    }
+}
+
+void TestWorkbookExport::fullTemporaryFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow(".ods") << "w.ods";
+    QTest::newRow(".xlsx") << "w.xlsx";
+}
+
+// The large parts of .ods and .xlsx files are made in a temporary file
+// first; a temporary folder that fills up fails the export too.
+void TestWorkbookExport::fullTemporaryFolder()
+{
+    QFETCH(QString, name);
+    TSmallDisk temporary(4096);
+    QVERIFY(temporary.IsValid());
+    QFile old(path(name));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    TMeasurementListModel list(Britain);
+    Fill(list);
+    TExcelFileDataModule module(Britain);
+    TShown shown;
+    TExportResult result;
+    const QByteArray savedTmpDir = qgetenv("TMPDIR");
+    {
+        qputenv("TMPDIR", QFile::encodeName(temporary.Path()));
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", savedTmpDir); });
+        const auto full = temporary.Fill();
         result = ExportMeasurements(module, list, path(name), shown.Callbacks());
     }
     QCOMPARE(result.outcome, TExportOutcome::SaveFailed);
     QCOMPARE(shown.information, QStringList());
     QCOMPARE(shown.errors.size(), 1);
-    QVERIFY2(shown.errors[0].startsWith("Cannot write " + path(name)), qPrintable(shown.errors[0]));
-    QCOMPARE(ReadAll(path(name)), previous);
+    QVERIFY2(shown.errors[0].startsWith("Cannot write " + path(name) + ": temporary file " + temporary.Path() + '/')
+                 && shown.errors[0].endsWith(": " + temporary.FullReason()),
+             qPrintable(shown.errors[0]));
+    QCOMPARE(ReadAll(path(name)), "old");
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{name});
+    QCOMPARE(temporary.Files(), QStringList());
 }
 
 void TestWorkbookExport::failureWhileAddingWritesWhatWasMade()

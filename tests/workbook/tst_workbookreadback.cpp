@@ -35,6 +35,11 @@ QStringList ManyTexts()
                              : QStringLiteral("Text %1 ").arg(n) + QString(n % 50, u'b'));
     texts.insert(1000, QString(9000, u'x'));
     texts.insert(2000, QString(5000, u'Ω') + u'!');
+    // Texts that look like the escapes an .xlsx reader decodes (a UTF-16
+    // code in hex between "_x" and "_") must come back as they were written.
+    texts << "_x0041_B_x000a_" << "_x005F_x0041_" << "_X00e9_ and _x00E9_" << "__x0041__" << "_x004_ is short" << "_x1_"
+          << "_x00041_"
+          << "ends in _x0041_" << "&lt;_x0026_&amp;<b>";
     return texts;
 }
 
