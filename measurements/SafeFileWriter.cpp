@@ -1,7 +1,11 @@
 #include "SafeFileWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <memory>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
@@ -166,4 +170,27 @@ TWriteFileResult WriteWholeFile(const QString &path, const QByteArray &bytes)
     if (file.Open() && file.WriteAll(bytes) && file.Commit())
         return {true, {}};
     return {false, file.Failure()};
+}
+
+TWriteFileResult WriteWholeFiles(const QList<TFileBytes> &files)
+{
+    std::vector<std::unique_ptr<TSafeFileWriter>> writers;
+    for (const TFileBytes &file : files) {
+        auto writer = std::make_unique<TSafeFileWriter>(file.path);
+        if (!writer->Open() || !writer->WriteAll(file.bytes))
+            return {false, writer->Failure()}; // every new file is dropped
+        writers.push_back(std::move(writer));
+    }
+    QStringList placed; // new files where none stood before
+    for (const auto &writer : writers) {
+        const bool existed = QFileInfo::exists(writer->Path());
+        if (!writer->Commit()) {
+            for (const QString &path : placed)
+                QFile::remove(path);
+            return {false, writer->Failure()};
+        }
+        if (!existed)
+            placed.append(writer->Path());
+    }
+    return {true, {}};
 }

@@ -76,3 +76,15 @@ struct TWriteFileResult {
 
 // The whole of `bytes` as the file `path`, or nothing.
 TWriteFileResult WriteWholeFile(const QString &path, const QByteArray &bytes);
+
+struct TFileBytes {
+    QString path;
+    QByteArray bytes;
+};
+
+// Files that belong together (a page and its pictures): each is written
+// and synced in full before any of them replaces its target, so a full disk
+// or a refused target leaves all of them as they were. Should putting one in
+// place fail after all were written, those already put in place are taken
+// back where no file stood before.
+TWriteFileResult WriteWholeFiles(const QList<TFileBytes> &files);

@@ -1,10 +1,11 @@
 #include "ChartPicture.h"
 #include "ReportExport.h"
 #include "ReportLayout.h"
+#include "SafeFileWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QUrl>
 
 namespace {
@@ -50,22 +51,13 @@ QString PictureFileName(const QString &path, const QString &object)
     return QFileInfo(path).completeBaseName() + u'.' + object + QStringLiteral(".png");
 }
 
-bool WriteFile(const QString &path, const QByteArray &bytes, QString &error)
+QByteArray Png(const QImage &image)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    return false;
-}
-
-bool WritePicture(const QString &path, const QImage &image, QString &error)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit())
-        return true;
-    error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 } // namespace
@@ -90,10 +82,12 @@ TExportResult ExportHtml(const TReportContent &content, const QString &path)
     const QStringList objects = {LeaderPictureName, SignalPictureName, HeaterCurrentPictureName};
     const QList<const TChartState *> charts = {&content.charts.leader, &content.charts.signal,
                                                &content.charts.heaterCurrent};
-    QString error;
+    // The page and its pictures are written as one: all of them or none.
+    QList<TFileBytes> parts;
     for (qsizetype n = 0; n < charts.size(); ++n) {
-        if (!WritePicture(files.at(n), ChartImage(*charts.at(n), PicturePixels, content.locale), error))
-            return {false, error};
+        parts.append({files.at(n), Png(ChartImage(*charts.at(n), PicturePixels, content.locale))});
+        if (parts.last().bytes.isEmpty())
+            return {false, CannotWriteMessage(files.at(n), QStringLiteral("the picture could not be made"))};
         const QString source = QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(files.at(n)).fileName()));
         html += QStringLiteral("<div class=\"page\"><img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"%4\"></div>\n")
                     .arg(source)
@@ -102,7 +96,7 @@ TExportResult ExportHtml(const TReportContent &content, const QString &path)
                     .arg(objects.at(n));
     }
     html += QStringLiteral("</body>\n</html>\n");
-    if (!WriteFile(path, html.toUtf8(), error))
-        return {false, error};
-    return {true, {}};
+    parts.append({path, html.toUtf8()});
+    const TWriteFileResult written = WriteWholeFiles(parts);
+    return {written.ok, written.message};
 }

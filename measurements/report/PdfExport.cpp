@@ -2,16 +2,16 @@
 #include "ReportExport.h"
 #include "ReportLayout.h"
 #include "ReportPainter.h"
+#include "SafeFileWriter.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace {
 
 TExportResult Failed(const QString &path, const QString &reason)
 {
-    return {false, QStringLiteral("Cannot write %1: %2").arg(path, reason)};
+    return {false, CannotWriteMessage(path, reason)};
 }
 
 } // namespace
@@ -38,8 +38,6 @@ TExportResult ExportPdf(const TReportContent &content, const QString &path, cons
     if (pdf.isEmpty())
         return Failed(path, QStringLiteral("the PDF writer's output has no document information to extend"));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-        return Failed(path, file.errorString());
-    return {true, {}};
+    const TWriteFileResult written = WriteWholeFile(path, pdf);
+    return {written.ok, written.message};
 }

@@ -9,6 +9,13 @@
 #include <QTest>
 
 #include "CtlRun.h"
+#include "SmallDisk.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -23,6 +30,12 @@ TCtlRun RunCtl(const QStringList &arguments)
     return RunPeltactl(QStringLiteral(PELTACTL_PATH), arguments, environment);
 }
 
+// The tool's own message; Qt may say something about the environment first.
+QString LastLine(const QString &text)
+{
+    return text.trimmed().split(u'\n').last();
+}
+
 } // namespace
 
 class TestReportCtl : public QObject {
@@ -34,6 +47,10 @@ private slots:
     void html();
     void refusals_data();
     void refusals();
+    void fullDisk_data();
+    void fullDisk();
+    void specialTargets_data();
+    void specialTargets();
 
 private:
     QTemporaryDir FDir;
@@ -123,6 +140,92 @@ void TestReportCtl::refusals()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(!QFile::exists(FDir.filePath(QStringLiteral("out.pdf"))));
+}
+
+void TestReportCtl::fullDisk_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("room");
+    // The PDF is some 40 kB, the pictures 40 to 90 kB each: the HTML rows
+    // fail at the first picture, and after the first fitted.
+    QTest::newRow("PDF, full at once") << "r.pdf" << 0LL;
+    QTest::newRow("PDF, full late") << "r.pdf" << 32768LL;
+    QTest::newRow("HTML, full at once") << "r.html" << 0LL;
+    QTest::newRow("HTML, full after a picture") << "r.html" << 65536LL;
+}
+
+// The files of the last report stay as they were; nothing new is left.
+void TestReportCtl::fullDisk()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, room);
+    TSmallDisk disk(room, 8192);
+    QVERIFY(disk.IsValid());
+    const QString target = disk.FilePath(name);
+    QStringList old = {name};
+    if (name.endsWith(".html"))
+        old << "r.LeaderPicture.png";
+    for (const QString &file : old) {
+        QFile f(disk.FilePath(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file.toUtf8());
+    }
+
+    TCtlRun run;
+    {
+        const auto full = disk.Fill();
+        run = RunCtl({"report", FFile, "1", target});
+    }
+    QCOMPARE(run.exitCode, 1);
+    const QString message = LastLine(run.err);
+    QVERIFY2(message.startsWith("Cannot write " + disk.Path() + "/r."), qPrintable(run.err));
+    QVERIFY2(message.endsWith(": " + disk.FullReason()), qPrintable(run.err));
+    QStringList files = disk.Files();
+    files.sort();
+    old.sort();
+    QCOMPARE(files, old);
+    for (const QString &file : old) {
+        QFile f(disk.FilePath(file));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), file.toUtf8());
+    }
+}
+
+void TestReportCtl::specialTargets_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("special");    // the entry that is not a regular file
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("PDF is a FIFO") << "r.pdf" << "r.pdf" << "fifo";
+    QTest::newRow("PDF is a device") << "r.pdf" << "r.pdf" << "device";
+    QTest::newRow("HTML is a folder") << "r.html" << "r.html" << "folder";
+    QTest::newRow("an HTML picture is a FIFO") << "r.html" << "r.SignalPicture.png" << "fifo";
+}
+
+// Refused whole: the special entry stays what it was, and not even the
+// HTML page's other pictures are written.
+void TestReportCtl::specialTargets()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, special);
+    QFETCH(QString, kind);
+    QTemporaryDir here;
+    const QByteArray node = QFile::encodeName(here.filePath(special));
+    if (kind == "device") {
+        // A full device of our own (the kernel's /dev/full), so that nothing in /dev is at risk.
+        if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+            QSKIP("making a device node needs root");
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(node.constData(), 0600), 0);
+    } else {
+        QVERIFY(QDir(here.path()).mkdir(special));
+    }
+    const TCtlRun run = RunCtl({"report", FFile, "1", here.filePath(target)});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(LastLine(run.err).startsWith("Cannot write " + here.filePath(special) + ": it is a "), qPrintable(run.err));
+    QVERIFY(!QFileInfo(here.filePath(special)).isFile());
+    QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{special});
 }
 
 QTEST_GUILESS_MAIN(TestReportCtl)
