@@ -15,6 +15,12 @@ int Pixels(double mm)
     return qRound(mm * PixelsPerMm);
 }
 
+// A browser's line height follows whatever font it finds for Arial, and a
+// taller one would push the last rows off the page: the line height is
+// fixed, the same for every font, and the forty rows fit.
+constexpr int LinePixels = 16;
+static_assert(40 * LinePixels <= PicturePixels.height());
+
 // The page box and the two summary columns in pixels at 96 per inch, the
 // same geometry as the printed pages.
 QString StyleSheet()
@@ -23,7 +29,8 @@ QString StyleSheet()
                "body { margin: 0; }\n"
                ".page { width: %1px; height: %2px; margin: %3px; overflow: hidden; page-break-after: always; }\n"
                "table { width: %1px; table-layout: fixed; border-collapse: collapse; }\n"
-               "td { padding: 0; white-space: pre; overflow: hidden; vertical-align: baseline; color: black; }\n"
+               "td { padding: 0; white-space: pre; overflow: hidden; vertical-align: baseline; color: black; "
+               "line-height: %6px; height: %6px; }\n"
                "td.key { text-align: right; font-family: %4, sans-serif; font-size: 13px; }\n"
                "td.value { text-align: left; font-family: %4, sans-serif; font-size: %5pt; }\n"
                "img { display: block; }\n")
@@ -31,7 +38,8 @@ QString StyleSheet()
         .arg(PicturePixels.height())
         .arg(Pixels(ReportPageLayout().margins().left()))
         .arg(ReportFontFamily)
-        .arg(ValueFontPoints);
+        .arg(ValueFontPoints)
+        .arg(LinePixels);
 }
 
 QString SummaryTable(const QList<TSummaryRow> &rows)

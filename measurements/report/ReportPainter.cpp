@@ -52,6 +52,31 @@ void FitWidestKey(QFont &font, const QRectF &column, QPaintDevice *device, const
         font.setPointSizeF(font.pointSizeF() * column.width() / widest);
 }
 
+struct TLinePitch {
+    qreal pitch = 0;       // from one baseline to the next
+    qreal ascent = 0;      // from the top of a line to its baseline
+    qsizetype fitting = 0; // lines that fit the height
+};
+
+// The rows must fit the column's height whatever font stands in for the
+// one asked for. A font that declares a taller line than Arial's (Nimbus
+// Sans keeps room for accents above capitals) gets its lines drawn closer
+// together, down to the height of its capitals and descenders with a
+// little air; each baseline then sits so that the descenders stay on their
+// own line. Only a column too short even for that leaves rows out.
+TLinePitch FitLines(const QFontMetricsF &keys, const QFontMetricsF &values, qreal height, qsizetype rows)
+{
+    const qreal natural = std::max(keys.lineSpacing(), values.lineSpacing());
+    const qreal ascent = std::max(keys.ascent(), values.ascent());
+    const qreal descent = std::max(keys.descent(), values.descent());
+    const qreal letters = 1.15 * (std::max(keys.capHeight(), values.capHeight()) + descent);
+    TLinePitch fit;
+    fit.pitch = rows > 0 ? std::min(natural, std::max(letters, height / rows)) : natural;
+    fit.ascent = std::min(ascent, fit.pitch - descent);
+    fit.fitting = qsizetype(height / fit.pitch + 1e-6);
+    return fit;
+}
+
 } // namespace
 
 void PaintSummaryPage(QPainter &painter, double dotsPerMm, const QList<TSummaryRow> &rows)
@@ -68,10 +93,10 @@ void PaintSummaryPage(QPainter &painter, double dotsPerMm, const QList<TSummaryR
 
     // Both columns share one line pitch and one baseline per row, so that a
     // value stays beside its key all the way down although the fonts differ.
-    const qreal pitch = std::max(keyMetrics.lineSpacing(), valueMetrics.lineSpacing());
-    const qreal ascent = std::max(keyMetrics.ascent(), valueMetrics.ascent());
-    // Lines that do not fit the objects' height are left out.
-    const qsizetype fitting = std::min<qsizetype>(rows.size(), qsizetype(keys.height() / pitch));
+    const TLinePitch lines = FitLines(keyMetrics, valueMetrics, keys.height(), rows.size());
+    const qsizetype fitting = std::min<qsizetype>(rows.size(), lines.fitting);
+    const qreal pitch = lines.pitch;
+    const qreal ascent = lines.ascent;
 
     painter.save();
     painter.setPen(Qt::black);

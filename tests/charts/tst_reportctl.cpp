@@ -21,13 +21,32 @@ namespace {
 
 // Runs the tool as a user would from a console without a display: neither
 // a platform nor a display is handed down.
-TCtlRun RunCtl(const QStringList &arguments)
+TCtlRun RunCtl(const QStringList &arguments, const QString &fontConfig = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    if (!fontConfig.isEmpty())
+        environment.insert(QStringLiteral("FONTCONFIG_FILE"), fontConfig);
     return RunPeltactl(QStringLiteral(PELTACTL_PATH), arguments, environment);
+}
+
+// A font configuration of the system's own, in which Arial is `family`.
+bool WriteFontConfig(const QString &path, const QString &family)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                              "  <include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n"
+                              "  <match target=\"pattern\">\n"
+                              "    <test qual=\"any\" name=\"family\"><string>Arial</string></test>\n"
+                              "    <edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>%1</string></edit>\n"
+                              "  </match>\n</fontconfig>\n")
+                   .arg(family)
+                   .toUtf8());
+    return true;
 }
 
 // The tool's own message; Qt may say something about the environment first.
@@ -45,6 +64,8 @@ private slots:
     void pdf_data();
     void pdf();
     void html();
+    void fortyRowsInEveryFont_data();
+    void fortyRowsInEveryFont();
     void refusals_data();
     void refusals();
     void fullDisk_data();
@@ -111,6 +132,40 @@ void TestReportCtl::html()
     QVERIFY(QFile::exists(out));
     for (const char *picture : {"one.LeaderPicture.png", "one.SignalPicture.png", "one.HeaterCurrentPicture.png"})
         QVERIFY2(QFile::exists(FDir.filePath(QLatin1String(picture))), picture);
+}
+
+void TestReportCtl::fortyRowsInEveryFont_data()
+{
+    QTest::addColumn<QString>("family");   // what Arial becomes
+    QTest::addColumn<QString>("embedded"); // the font the PDF then carries
+    // DejaVu Sans has a line as tall as Arial's; Nimbus Sans (fonts-urw-base35,
+    // which comes with ghostscript) a fifth taller.
+    QTest::newRow("DejaVu Sans") << "DejaVu Sans" << "DejaVuSans";
+    QTest::newRow("Nimbus Sans") << "Nimbus Sans" << "NimbusSans-Regular";
+}
+
+// The summary page keeps all forty rows whatever font the system gives
+// for Arial, the last one included.
+void TestReportCtl::fortyRowsInEveryFont()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, embedded);
+    const QString config = FDir.filePath(family + ".conf");
+    QVERIFY(WriteFontConfig(config, family));
+    const QString out = FDir.filePath(family + ".pdf");
+    const TCtlRun run = RunCtl({"report", FFile, "1", out}, config);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+    const QString fonts = RunTool(QStringLiteral("pdffonts"), {out});
+    QVERIFY2(fonts.contains(u'\n' + embedded + u' '),
+             qPrintable(family + " is not installed (scripts/packages.txt lists its package):\n" + fonts));
+    QStringList lines;
+    for (const QString &line : PdfPageText(out, 1).split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines.append(line.simplified());
+    QCOMPARE(lines.size(), 40);
+    QVERIFY(lines.first().startsWith(QStringLiteral("Project")));
+    QVERIFY2(lines.last().startsWith(QStringLiteral("Time of last Pelta calibration ")), qPrintable(lines.last()));
 }
 
 void TestReportCtl::refusals_data()
