@@ -117,7 +117,9 @@ void TIniFile::Save() const
     // Where no temporary file can be made beside it, an existing file is
     // still written in place.
     file.setDirectWriteFallback(true);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    // Unbuffered: a failure of the save file's last buffer flush would go
+    // unnoticed and a cut file would take the old one's place.
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered);
     if (ok) {
         QTextStream out(&file);
         for (const QString &line : FLines)

@@ -131,7 +131,7 @@ void TestPackage::control()
     QCOMPARE(fields.exitCode, 0);
     QVERIFY2(fields.out.contains(QStringLiteral("Version: ") + QLatin1String(PeltaFileVersion)), qPrintable(fields.out));
     // Dependencies computed from the binaries: Qt's widgets, libudev, the workbook writers.
-    for (const char *library : {"libqt6widgets6", "libqt6charts6", "libudev1", "libxlsxwriter", "libzip"})
+    for (const char *library : {"libqt6widgets6", "libqt6charts6", "libudev1", "libgsf", "libzip"})
         QVERIFY2(fields.out.contains(QLatin1String(library)), qPrintable(fields.out));
 }
 
