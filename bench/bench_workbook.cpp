@@ -1,13 +1,17 @@
 // Exporting 255 measurements of 1000 samples each (the largest list one
 // instrument memory holds) in each workbook format: time and peak memory of
 // our writers, against LibreOffice converting our .xlsx to .ods and to .xls.
+// Then how long LibreOffice takes to open each of our files, against the
+// same workbook as LibreOffice itself saves it in that format.
 #include "ExcelFileDataModule.h"
 #include "MeasurementGenerator.h"
+#include "Workbook.h"
 #include "WorkbookFormat.h"
 
 #include "ProcessMemory.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -74,7 +78,8 @@ int ExportInThisProcess(const QString &path)
 }
 
 // One LibreOffice conversion in this process, so that the children's peak
-// memory is that conversion's. Prints: seconds peak-kB.
+// memory and CPU time are that conversion's. Prints: seconds peak-kB
+// cpu-seconds.
 int ConvertInThisProcess(const QString &profile, const QString &format, const QString &source, const QString &folder)
 {
     QElapsedTimer clock;
@@ -92,7 +97,9 @@ int ConvertInThisProcess(const QString &profile, const QString &format, const QS
     }
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    std::printf("%.3f %ld\n", seconds, usage.ru_maxrss);
+    const double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+                       + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::printf("%.3f %ld %.3f\n", seconds, usage.ru_maxrss, cpu);
     return 0;
 }
 
@@ -106,6 +113,76 @@ QList<QByteArray> RunChild(const QStringList &arguments)
         return {};
     }
     return child.readAllStandardOutput().trimmed().split(' ');
+}
+
+struct TOpenFigures {
+    double seconds = 1e9; // best of the runs
+    double cpu = 1e9;     // CPU seconds of that kind of run, best
+    double peakMb = 0;    // the largest of the runs
+};
+
+// Opening a file in LibreOffice, timed as a headless conversion to CSV:
+// it loads the whole workbook and writes only the first worksheet, so the
+// load is nearly all of it. Best of `Runs`, ours and LibreOffice's own file
+// taking turns so that a busy machine slows both alike.
+constexpr int Runs = 5;
+
+bool TimeOpen(const QString &profile, const QString &file, const QString &folder, TOpenFigures &figures);
+
+int CompareOpenTimes(const QTemporaryDir &dir, const QString &profile)
+{
+    std::printf("\nLibreOffice opening each file (headless load, CSV of the first worksheet), best of %d\n", Runs);
+    std::printf("format  ours s  ours CPU s  ours MB   LibreOffice's own s  CPU s     MB   own / ours\n");
+    // LibreOffice's start-up and the CSV alone, with a workbook of one cell.
+    const QString tiny = dir.filePath(QStringLiteral("tiny.ods"));
+    {
+        TWorkbook one;
+        one.AddWorksheet(QStringLiteral("1"), 0).AppendNumber(1, 0);
+        QFile tinyFile(tiny);
+        if (!tinyFile.open(QIODevice::WriteOnly))
+            return 1;
+        WriteWorkbook(one, TWorkbookFormat::Ods, tinyFile);
+    }
+    TOpenFigures baseline;
+    for (int run = 0; run < Runs; ++run)
+        if (!TimeOpen(profile, tiny, dir.filePath(QStringLiteral("open-tiny")), baseline))
+            return 1;
+
+    for (const char *format : {"xlsx", "ods", "xls"}) {
+        const QString mine = dir.filePath(QStringLiteral("bench.") + QLatin1String(format));
+        // LibreOffice's own file of the same workbook: ours loaded and saved again.
+        const QString ownFolder = dir.filePath(QStringLiteral("own-") + QLatin1String(format));
+        const QList<QByteArray> saved =
+            RunChild({QStringLiteral("--convert"), profile, QLatin1String(format), mine, ownFolder});
+        if (saved.size() != 3)
+            return 1;
+        const QString own = ownFolder + QStringLiteral("/bench.") + QLatin1String(format);
+        TOpenFigures ours;
+        TOpenFigures theirs;
+        for (int run = 0; run < Runs; ++run)
+            if (!TimeOpen(profile, mine, dir.filePath(QStringLiteral("open-ours")), ours)
+                || !TimeOpen(profile, own, dir.filePath(QStringLiteral("open-own")), theirs))
+                return 1;
+        std::printf("%-6s  %6.2f  %10.2f  %7.0f   %19.2f  %5.2f  %5.0f   %10.2f\n", format, ours.seconds, ours.cpu,
+                    ours.peakMb, theirs.seconds, theirs.cpu, theirs.peakMb, theirs.seconds / ours.seconds);
+        std::printf("        file sizes: ours %.1f MB, LibreOffice's %.1f MB\n", QFileInfo(mine).size() / 1e6,
+                    QFileInfo(own).size() / 1e6);
+    }
+    std::printf("soffice start-up with a one-cell file: %.2f s, CPU %.2f s, %.0f MB\n", baseline.seconds, baseline.cpu,
+                baseline.peakMb);
+    return 0;
+}
+
+bool TimeOpen(const QString &profile, const QString &file, const QString &folder, TOpenFigures &figures)
+{
+    QDir(folder).removeRecursively();
+    const QList<QByteArray> run = RunChild({QStringLiteral("--convert"), profile, QStringLiteral("csv"), file, folder});
+    if (run.size() != 3)
+        return false;
+    figures.seconds = std::min(figures.seconds, run[0].toDouble());
+    figures.peakMb = std::max(figures.peakMb, run[1].toLong() * 1024 / 1e6);
+    figures.cpu = std::min(figures.cpu, run[2].toDouble());
+    return true;
 }
 
 struct TFigures {
@@ -163,7 +240,7 @@ int main(int argc, char *argv[])
         const QString out = dir.filePath(QStringLiteral("lo-") + QLatin1String(format));
         const QList<QByteArray> figures = RunChild(
             {QStringLiteral("--convert"), profile, QLatin1String(format), dir.filePath(QStringLiteral("bench.xlsx")), out});
-        if (figures.size() != 2)
+        if (figures.size() != 3)
             return 1;
         const double seconds = figures[0].toDouble();
         total += seconds;
@@ -175,5 +252,5 @@ int main(int argc, char *argv[])
     for (const char *suffix : {"xlsx", "ods", "xls"})
         std::printf("  ours .%-4s %.3f s: %.1f times faster\n", suffix, ours[QLatin1String(suffix)].seconds,
                     total / ours[QLatin1String(suffix)].seconds);
-    return 0;
+    return CompareOpenTimes(dir, profile);
 }
