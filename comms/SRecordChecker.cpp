@@ -1,0 +1,156 @@
+#include "SRecordChecker.h"
+
+namespace {
+
+constexpr uint8_t EndMark = 0x1A;
+// The longest record has 255 count bytes: "S", the type, 2 + 510 digits.
+constexpr qsizetype LongestLine = 1024;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool isLowerHex(char c) { return c >= 'a' && c <= 'f'; }
+
+int hexValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
+
+// The count that just covers a record's address and its checksum.
+int smallestCount(char type)
+{
+    switch (type) {
+    case '2':
+    case '6':
+    case '8':
+        return 4; // 24-bit address or count
+    case '3':
+    case '7':
+        return 5; // 32-bit address
+    default:
+        return 3; // 16-bit address
+    }
+}
+
+QString shown(char c)
+{
+    const auto code = static_cast<uint8_t>(c);
+    if (code >= 0x21 && code < 0x7F)
+        return QStringLiteral("'%1'").arg(QLatin1Char(c));
+    return QStringLiteral("0x%1").arg(code, 2, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+bool TSRecordChecker::Feed(uint8_t c)
+{
+    if (!Wanted())
+        return false;
+    if (c == EndMark) {
+        Finish();
+        return false;
+    }
+    // A CR LF pair is one line end.
+    const bool lfAfterCr = c == '\n' && FAfterCr;
+    FAfterCr = c == '\r';
+    if (lfAfterCr)
+        return true;
+    if (c == '\n' || c == '\r') {
+        CheckLine(false);
+        FLine.clear();
+        ++FLineNumber;
+        return Wanted();
+    }
+    if (FLine.size() >= LongestLine) {
+        Fail(QStringLiteral("the line is longer than any record"));
+        return false;
+    }
+    FLine.append(static_cast<char>(c));
+    return true;
+}
+
+void TSRecordChecker::Finish()
+{
+    if (!Wanted())
+        return;
+    CheckLine(true);
+    FFinished = true;
+    if (!Failed() && !FEndSeen)
+        FReason = QStringLiteral("the file has no S9 end record; it may be cut short");
+}
+
+void TSRecordChecker::Fail(const QString &what)
+{
+    if (!Failed())
+        FReason = QStringLiteral("line %1: %2").arg(FLineNumber).arg(what);
+}
+
+void TSRecordChecker::CheckLine(bool atEndOfFile)
+{
+    QByteArray line = FLine;
+    while (!line.isEmpty() && isBlank(line.back()))
+        line.chop(1);
+    qsizetype start = 0;
+    while (start < line.size() && isBlank(line.at(start)))
+        ++start;
+    line = line.mid(start);
+    if (line.isEmpty())
+        return;
+    if (line.at(0) != 'S') {
+        Fail(line.at(0) == 's' ? QStringLiteral("the record is written in lower case")
+                               : QStringLiteral("the line is no S-record"));
+        return;
+    }
+    if (line.size() < 2) {
+        Fail(atEndOfFile ? QStringLiteral("the record is cut short by the end of the file")
+                         : QStringLiteral("the record has no type"));
+        return;
+    }
+    const char type = line.at(1);
+    if (type < '0' || type > '9') {
+        Fail(QStringLiteral("%1 after 'S' is no record type").arg(shown(type)));
+        return;
+    }
+    const QByteArray digits = line.mid(2);
+    for (const char c : digits) {
+        if (isLowerHex(c)) {
+            Fail(QStringLiteral("lower-case hexadecimal digits"));
+            return;
+        }
+        if (!isUpperHex(c)) {
+            Fail(QStringLiteral("%1 inside a record").arg(shown(c)));
+            return;
+        }
+    }
+    if (digits.size() < 2) {
+        Fail(atEndOfFile ? QStringLiteral("the record is cut short by the end of the file")
+                         : QStringLiteral("the record has no count"));
+        return;
+    }
+    const int count = hexValue(digits.at(0)) * 16 + hexValue(digits.at(1));
+    if (count < smallestCount(type)) {
+        Fail(QStringLiteral("the count %1 does not cover the address and the checksum").arg(count));
+        return;
+    }
+    const qsizetype expected = 2 + 2 * qsizetype(count);
+    if (digits.size() < expected) {
+        Fail(atEndOfFile ? QStringLiteral("the record is cut short by the end of the file")
+                         : QStringLiteral("the record is shorter than its count says"));
+        return;
+    }
+    if (digits.size() > expected) {
+        Fail(QStringLiteral("the record is longer than its count says"));
+        return;
+    }
+    unsigned sum = 0;
+    for (qsizetype n = 0; n < expected; n += 2)
+        sum += unsigned(hexValue(digits.at(n)) * 16 + hexValue(digits.at(n + 1)));
+    if ((sum & 0xFF) != 0xFF) {
+        Fail(QStringLiteral("the checksum does not match"));
+        return;
+    }
+    if (type == '2' || type == '3') {
+        Fail(QStringLiteral("S%1 record with %2-bit addresses: an image for another device")
+                 .arg(QLatin1Char(type))
+                 .arg(type == '2' ? 24 : 32));
+        return;
+    }
+    if (type == '9')
+        FEndSeen = true;
+}

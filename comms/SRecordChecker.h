@@ -1,0 +1,36 @@
+// A strict check of an S-record file, fed the file's bytes in order: every
+// record well formed, upper-case hexadecimal only, its length as its count
+// says, its checksum right, 16-bit addresses only, and an S9 end record.
+// Blank lines and blanks around a record are allowed; nothing after the S9
+// record is looked at, and the end mark 0x1A ends the file.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+class TSRecordChecker {
+public:
+    // Takes the file's next byte; false once no more are needed (the S9
+    // record is complete, or the file was found wrong).
+    bool Feed(uint8_t c);
+    // The file has ended.
+    void Finish();
+
+    bool Failed() const { return !FReason.isEmpty(); }
+    // What is wrong, naming the line: "line 7: the checksum does not match".
+    QString Reason() const { return FReason; }
+
+private:
+    bool Wanted() const { return !FEndSeen && !FFinished && !Failed(); }
+    void CheckLine(bool atEndOfFile);
+    void Fail(const QString &what);
+
+    QByteArray FLine;
+    int FLineNumber = 1;
+    bool FAfterCr = false;
+    bool FEndSeen = false;
+    bool FFinished = false;
+    QString FReason;
+};
