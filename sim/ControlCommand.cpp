@@ -44,6 +44,9 @@ std::optional<TControlCommand> ParseControlLine(const QString &line, QString &er
         command.code = ParseCommandCode(argument);
         command.value = words.value(2).toInt(&ok);
         ok = ok && words.size() == 3 && command.code && command.value >= 0 && command.value <= MaxReplyDelayMs;
+    } else if (name == QLatin1String("loader")) {
+        command.kind = TKind::Loader; // a question: the reply tells the loader's state
+        ok = words.size() == 1;
     } else if (name == QLatin1String("drop") || name == QLatin1String("quit")) {
         command.kind = name == QLatin1String("drop") ? TKind::Drop : TKind::Quit;
         ok = words.size() == 1;

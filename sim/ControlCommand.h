@@ -10,7 +10,7 @@
 #include <optional>
 
 struct TControlCommand {
-    enum class TKind { Fault, FaultCode, Occupied, Measurements, Unused, Delay, Drop, Quit };
+    enum class TKind { Fault, FaultCode, Occupied, Measurements, Unused, Delay, Loader, Drop, Quit };
     TKind kind = TKind::Quit;
     TFault fault = TFault::None; // Fault
     std::optional<uint8_t> code; // FaultCode (nothing for "any"), Delay

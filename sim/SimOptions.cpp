@@ -1,5 +1,6 @@
 #include "SimOptions.h"
 
+#include "LoaderOptions.h"
 #include "MeasurementGenerator.h"
 
 #include <QCommandLineParser>
@@ -55,6 +56,7 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList &arguments, QString
                                      QStringLiteral("One line per exchange on stderr."));
     parser.addOptions(
         {measurements, occupied, noPacing, seed, fault, faultCode, slowMs, replyDelay, dropAfter, unusedSlot, verbose});
+    AddLoaderOptions(parser);
     parser.process(arguments);
 
     TSimOptions options;
@@ -111,5 +113,7 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList &arguments, QString
         }
         options.unusedSlots << *slot;
     }
+    if (!ReadLoaderOptions(parser, options.loader, error))
+        return std::nullopt;
     return options;
 }

@@ -3,6 +3,8 @@
 #include "CommandCodes.h"
 #include "ControlCommand.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -62,6 +64,7 @@ constexpr std::chrono::seconds DrainLimit{2};
 TSimServer::TSimServer(const TSimOptions &options)
     : FOptions(options)
     , FInstrument(options.measurements, options.seed)
+    , FLoader(options.loader)
     , FPacer(options.pacing)
 {
     FInstrument.setOccupied(options.occupied);
@@ -113,14 +116,37 @@ void TSimServer::readLine()
     const ssize_t count = ::read(FLine.master(), buffer, sizeof buffer);
     const auto received = Clock::now();
     for (ssize_t n = 0; n < count; ++n) {
+        if (FLoader.active()) {
+            loaderTakes(buffer[n], received);
+            continue;
+        }
         FReceiver.HandleByte(buffer[n]);
         if (FReceiver.FrameComplete()) {
-            handleRequest(QByteArray(reinterpret_cast<const char *>(FReceiver.InputData),
-                                     static_cast<qsizetype>(FReceiver.InputCount)),
-                          received);
+            const QByteArray request(reinterpret_cast<const char *>(FReceiver.InputData),
+                                     static_cast<qsizetype>(FReceiver.InputCount));
             FReceiver.ResetProtocol();
+            if (FLoader.start(request, received))
+                reply(QStringLiteral("loader started")); // normal operation ends here
+            else
+                handleRequest(request, received);
         }
     }
+}
+
+void TSimServer::loaderTakes(uint8_t byte, Clock::time_point received)
+{
+    if (const auto acknowledgeAt = FLoader.take(byte, received))
+        FPacer.enqueue(QByteArray(1, 'A'), *acknowledgeAt);
+    const std::optional<QByteArray> image = FLoader.takeImage();
+    if (!image)
+        return;
+    const QString path = FLoader.options().imageFile;
+    if (!path.isEmpty()) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*image) != image->size() || !file.flush())
+            std::fprintf(stderr, "pelta-sim: cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+    }
+    reply(QStringLiteral("loader done")); // back in normal operation
 }
 
 void TSimServer::handleRequest(const QByteArray &request, Clock::time_point received)
@@ -211,6 +237,9 @@ void TSimServer::applyControl(const QString &line)
     case TKind::Delay:
         FOptions.replyDelays.set(*command->code, std::chrono::milliseconds(command->value));
         break;
+    case TKind::Loader:
+        reply(QStringLiteral("ok loader ") + FLoader.status(Clock::now()));
+        return;
     case TKind::Drop:
     case TKind::Quit:
         FStop = true; // a drop closes the line at once, mid-reply or not

@@ -5,6 +5,7 @@
 
 #include "Framing.h"
 #include "Instrument.h"
+#include "Loader.h"
 #include "PseudoTerminal.h"
 #include "SimOptions.h"
 #include "WirePacer.h"
@@ -28,6 +29,8 @@ private:
 
     void readLine();
     void handleRequest(const QByteArray &request, Clock::time_point received);
+    // A byte from the line while the loader runs instead of normal operation.
+    void loaderTakes(uint8_t byte, Clock::time_point received);
     void readControl();
     void applyControl(const QString &line);
     void writeDue(Clock::time_point now);
@@ -39,6 +42,7 @@ private:
 
     TSimOptions FOptions;
     TInstrument FInstrument;
+    TLoader FLoader;
     TPseudoTerminal FLine;
     TFrameReceiver FReceiver;
     TWirePacer FPacer;
