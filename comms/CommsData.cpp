@@ -35,6 +35,16 @@ TCommsData::~TCommsData()
 
 void TCommsData::SendBlock(const TBytes &Data, uint32_t Size)
 {
+    {
+        std::lock_guard guard(FReceiverLock);
+        if (FReserved)
+            throw EConnectionException(FirmwareTransferUnderWayMessage);
+    }
+    SendFrame(Data, Size);
+}
+
+void TCommsData::SendFrame(const TBytes &Data, uint32_t Size)
+{
     // A block that does not fit the request buffer is a caller's mistake, not
     // something to cut short and send.
     if (Size < 1 || Size > sizeof(TBytes))
@@ -56,6 +66,9 @@ bool TCommsData::TransceiveBlock(const TBytes &Data, uint32_t Size, uint8_t Expe
 {
     {
         std::lock_guard guard(FReceiverLock);
+        // Raw bytes of a firmware transfer must not mix with any frame.
+        if (FReserved)
+            throw EConnectionException(FirmwareTransferUnderWayMessage);
         // A command started from inside another's wait (a handler that ran
         // meanwhile) would take over the receiver and leave the outer
         // exchange waiting for a reply that can no longer count. Refuse it
@@ -75,7 +88,7 @@ bool TCommsData::TransceiveBlock(const TBytes &Data, uint32_t Size, uint8_t Expe
         }
     } endOfExchange{this};
 
-    SendBlock(Data, Size);
+    SendFrame(Data, Size);
     if (TimeOutValue <= 0)
         return false;
     return WaitForReply(ExpectedResponsecode, std::chrono::steady_clock::now() + TimeOutValue * PollingStep);
@@ -112,7 +125,8 @@ void TCommsData::SerialPortReceive(const QByteArray &Buffer)
         std::lock_guard guard(FReceiverLock);
         for (const char c : Buffer) {
             const auto b = static_cast<uint8_t>(c);
-            FReceivedABlockAck = FReceivedABlockAck || b == 0x41;
+            // Only the loader acknowledges; outside a transfer an "A" is just a byte.
+            FReceivedABlockAck = FReceivedABlockAck || (FReserved && b == 0x41);
             FReceiver.HandleByte(b);
             // Only the reply to the request just sent counts: drop any other
             // complete frame at once, so that a reply right behind it in the
@@ -163,10 +177,10 @@ QByteArray TCommsData::ReplyBlock() const
     return QByteArray(reinterpret_cast<const char *>(FReceiver.InputData), FReceiver.InputCount);
 }
 
-bool TCommsData::TakeReceivedABlockAck()
+bool TCommsData::TransferUnderWay() const
 {
     std::lock_guard guard(FReceiverLock);
-    return std::exchange(FReceivedABlockAck, false);
+    return FReserved;
 }
 
 bool TCommsData::CopyReply(uint8_t code, void *record, size_t size) const

@@ -34,6 +34,11 @@ public:
 // same thread (from a handler that ran inside that wait).
 inline constexpr char ExchangeUnderWayMessage[] = "Pelta is busy with another command; try again when it has finished.";
 
+// Every exchange and block is refused while the link is reserved for a
+// firmware transfer (TLinkReservation).
+inline constexpr char FirmwareTransferUnderWayMessage[] =
+    "A firmware transfer is running; the Pelta takes no other command until it has finished.";
+
 // A request block: byte 0 the command code, the payload from byte 1.
 using TBytes = std::array<uint8_t, 1025>;
 
@@ -69,8 +74,8 @@ public:
     uint32_t ProtocolState() const;
     // The block of the last complete reply: response code, then payload.
     QByteArray ReplyBlock() const;
-    // True when a byte 0x41 has arrived since the last call; clears the flag.
-    bool TakeReceivedABlockAck();
+    // True while the link is reserved for a firmware transfer.
+    bool TransferUnderWay() const;
     TExchangeLock &Lock() { return FLock; }
 
     // ---- Commands ----
@@ -120,6 +125,8 @@ public:
     TFTDI_VCOM FTDIDetector;
 
 private:
+    friend class TLinkReservation;
+    void SendFrame(const TBytes &Data, uint32_t Size);
     void SerialPortReceive(const QByteArray &Buffer);
     void SerialPortConnect();
     void SerialPortDisconnect();
@@ -139,13 +146,14 @@ private:
     std::atomic<TConnectionState> FConnectionState{csDisconnected};
     TExchangeLock FLock;
 
-    // Guards FReceiver, FReceivedABlockAck, FAwaitedCode and FPortClosedDuringWait
-    // between the main thread, which parses bytes, and a waiting command on
-    // another thread.
+    // Guards FReceiver, FReceivedABlockAck, FAwaitedCode, FPortClosedDuringWait
+    // and FReserved between the main thread, which parses bytes, and a
+    // waiting command on another thread.
     mutable std::mutex FReceiverLock;
     std::condition_variable FReplyArrived; // signalled under FReceiverLock
     TFrameReceiver FReceiver;
     bool FReceivedABlockAck = false;
     int FAwaitedCode = -1; // response code of the exchange under way, or -1
     bool FPortClosedDuringWait = false;
+    bool FReserved = false; // for a firmware transfer: see TLinkReservation
 };

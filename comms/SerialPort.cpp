@@ -178,6 +178,15 @@ void TSerialPort::SendData(const uint8_t *data, size_t size)
     }
 }
 
+bool TSerialPort::IsSending() const
+{
+    if (FSending.load())
+        return true;
+    const int fd = FFd.load();
+    int queued = 0;
+    return fd >= 0 && ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0;
+}
+
 void TSerialPort::readerLoop(int fd, int wakeFd, unsigned generation)
 {
     char buffer[4096];

@@ -46,7 +46,8 @@ public:
     void SendData(const uint8_t *data, size_t size);
     void SendByte(uint8_t b) { SendData(&b, 1); }
     void SendChar(char c) { SendByte(static_cast<uint8_t>(c)); }
-    bool IsSending() const { return FSending.load(); }
+    // True while a write is under way or written bytes wait in the driver.
+    bool IsSending() const;
 
     static QString DevicePath(const QString &portName);
 
