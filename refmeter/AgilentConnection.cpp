@@ -121,6 +121,9 @@ void TAgilentConnection::Connect()
 
 void TAgilentConnection::ConnectMe(const QString &hostname)
 {
+    // An open connection is no failed attempt: it stays as it is.
+    if (FClient.CheckConnected())
+        throw EAgilentConnectionException("The meter is already connected.");
     try {
         const TMeterAddress address = ParseMeterAddress(hostname);
         FClient.Connect(address.host, address.port);

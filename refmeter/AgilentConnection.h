@@ -58,7 +58,8 @@ public:
     // Opens the connection to Hostname() (port 5024 unless the name carries
     // one), sets the frequency voltage range and sends the display line.
     // A failed attempt ends in csConnectFailed and throws the reason; when the
-    // meter itself closes during it, the state is csDisconnected.
+    // meter itself closes during it, the state is csDisconnected. While
+    // connected it throws EAgilentConnectionException and changes nothing.
     void Connect();
     // Closes the connection, after a running query has finished; the host name stays.
     void Disconnect();

@@ -37,21 +37,25 @@ std::optional<TMeterOptions> ParseMeterOptions(const QStringList &arguments, QSt
         "resistance OHM, frequency HZ, noise REL, measure-ms MS, slow-ms MS, drop, quit."));
     parser.addHelpOption();
     parser.addVersionOption();
+    // Each option's help names its default.
     auto option = [&](const char *name, const QString &description, const char *value, const QString &fallback) {
-        QCommandLineOption o(QString::fromLatin1(name), description, QString::fromLatin1(value), fallback);
+        QString help = description;
+        help.chop(1); // its full stop goes after the default
+        QCommandLineOption o(QString::fromLatin1(name), QStringLiteral("%1 (%2).").arg(help, fallback),
+                             QString::fromLatin1(value), fallback);
         parser.addOption(o);
         return o;
     };
     auto text = [](double v) { return QString::number(v); };
-    const auto address = option("address", QStringLiteral("Address to listen on (127.0.0.1)."), "ADDRESS",
+    const auto address = option("address", QStringLiteral("Address to listen on."), "ADDRESS",
                                 QStringLiteral("127.0.0.1"));
-    const auto port = option("port", QStringLiteral("Port, 0 for any free one (0)."), "PORT", QStringLiteral("0"));
+    const auto port = option("port", QStringLiteral("Port, 0 for any free one."), "PORT", QStringLiteral("0"));
     const auto voltage = option("voltage", QStringLiteral("DC voltage in V."), "V", text(defaults.voltage));
     const auto current = option("current", QStringLiteral("DC current in A."), "A", text(defaults.current));
     const auto resistance = option("resistance", QStringLiteral("Resistance in ohm."), "OHM", text(defaults.resistance));
     const auto frequency = option("frequency", QStringLiteral("Frequency in Hz."), "HZ", text(defaults.frequency));
     const auto noise = option("noise", QStringLiteral("Relative noise of each reading."), "REL", text(defaults.noise));
-    const auto seed = option("seed", QStringLiteral("Seed of the noise (1)."), "S", QStringLiteral("1"));
+    const auto seed = option("seed", QStringLiteral("Seed of the noise."), "S", QStringLiteral("1"));
     const auto measureMs = option("measure-ms", QStringLiteral("Measuring time of a query in ms."), "MS",
                                   QString::number(defaults.measuringTime.count()));
     const auto fault = option("fault", QStringLiteral("Fault: %1.").arg(MeterFaultNames()), "NAME",

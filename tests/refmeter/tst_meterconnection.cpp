@@ -79,6 +79,9 @@ void TestMeterConnection::connectAndDisconnect()
         QCOMPARE(e.what(), "Unable to set host name when not disconnected.");
     }
     QCOMPARE(connection->Hostname(), sim->meterAddress());
+    QVERIFY_THROWS_EXCEPTION(EAgilentConnectionException, connection->Connect());
+    QCOMPARE(connection->ConnectionState(), csConnected);
+    QVERIFY(connection->Connected());
 
     connection->SetDisplayLine(QString()); // an empty line clears the display
     QVERIFY(sim->waitForOtherLine("received: DISP:WIND2:TEXT:CLEAR"));
