@@ -8,10 +8,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <cmath>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +35,31 @@ QString refusingAddress()
     server.listen(QHostAddress::LocalHost);
     return QStringLiteral("127.0.0.1:%1").arg(server.serverPort()); // closed when the server goes
 }
+
+// A listener whose queue is full: the system leaves a further connect
+// unanswered, as a host that drops it would.
+struct FullListener {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    int queued = ::socket(AF_INET, SOCK_STREAM, 0);
+    uint16_t port = 0;
+    FullListener()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(listener, reinterpret_cast<sockaddr *>(&address), size);
+        ::listen(listener, 0);
+        ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size);
+        port = ntohs(address.sin_port);
+        ::connect(queued, reinterpret_cast<sockaddr *>(&address), size); // fills the queue; never accepted
+    }
+    ~FullListener()
+    {
+        ::close(queued);
+        ::close(listener);
+    }
+};
 
 // Counts the main thread's timer ticks: they go on only while its events run.
 struct Ticks {
@@ -186,21 +215,28 @@ void TestMeterConnection::queries()
 void TestMeterConnection::failedConnects_data()
 {
     QTest::addColumn<QString>("hostname");
-    QTest::addColumn<bool>("silentMeter");
-    QTest::newRow("refused") << refusingAddress() << false;
-    QTest::newRow("port out of range") << "127.0.0.1:99999" << false;
-    QTest::newRow("no host name") << "" << false;
-    QTest::newRow("meter does not answer") << "" << true;
+    QTest::addColumn<QString>("peer"); // started for the row: "silent meter", "full listener"
+    QTest::newRow("refused") << refusingAddress() << "";
+    QTest::newRow("port out of range") << "127.0.0.1:99999" << "";
+    QTest::newRow("no host name") << "" << "";
+    // The connect's own time-out, not the system's minutes.
+    QTest::newRow("connect unanswered") << "" << "full listener";
+    QTest::newRow("meter does not answer") << "" << "silent meter";
 }
 
 void TestMeterConnection::failedConnects()
 {
     QFETCH(QString, hostname);
-    QFETCH(bool, silentMeter);
+    QFETCH(QString, peer);
+    const bool silentMeter = peer == QLatin1String("silent meter");
     auto silent = silentMeter ? StartMeter({"--fault", "silent"}) : nullptr;
     if (silent)
         hostname = silent->meterAddress();
+    std::optional<FullListener> full;
+    if (peer == QLatin1String("full listener"))
+        hostname = QStringLiteral("127.0.0.1:%1").arg(full.emplace().port);
     auto connection = NewConnection(500ms);
+    connection->SetConnectTimeout(500ms);
     StateLog log;
     log.Attach(*connection);
     connection->SetHostname(hostname);
@@ -208,7 +244,7 @@ void TestMeterConnection::failedConnects()
     Ticks ticks;
     QVERIFY_THROWS_EXCEPTION(std::exception, connection->Connect());
     // The window went on meanwhile, and the attempt is over.
-    if (silentMeter)
+    if (!peer.isEmpty())
         QVERIFY2(ticks.count >= 10, qPrintable(QString::number(ticks.count)));
     QCOMPARE(connection->ConnectionState(), csConnectFailed);
     QCOMPARE(log.states.last(), csConnectFailed);
