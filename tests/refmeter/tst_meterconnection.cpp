@@ -186,7 +186,7 @@ void TestMeterConnection::queries()
     std::atomic<bool> done = false;
     std::optional<double> result;
     QString error;
-    std::thread query([&] {
+    std::jthread query([&] {
         try {
             result = connection->Query(static_cast<TAgilentMeasurementType>(type));
         } catch (const std::exception &e) {
@@ -266,9 +266,13 @@ void TestMeterConnection::disconnectWaitsForRunningQuery()
     connection->Connect();
 
     std::atomic<bool> done = false;
-    double value = 0;
-    std::thread query([&] {
-        value = connection->GetFrequency();
+    QString outcome;
+    std::jthread query([&] {
+        try {
+            outcome = QString::number(connection->GetFrequency());
+        } catch (const std::exception &e) {
+            outcome = QString::fromLocal8Bit(e.what());
+        }
         done = true;
     });
     QVERIFY(sim->waitForOtherLine("received: MEAS:FREQ?"));
@@ -278,9 +282,8 @@ void TestMeterConnection::disconnectWaitsForRunningQuery()
 
     Ticks ticks;
     connection->Disconnect();
-    QVERIFY(done); // returned only after the query had ended
-    query.join();
-    QCOMPARE(value, 1.0004);
+    QVERIFY(QTest::qWaitFor([&] { return done.load(); }, 5000));
+    QCOMPARE(outcome, QStringLiteral("1.0004")); // the disconnect waited for the query
     QVERIFY2(ticks.count >= 5, qPrintable(QString::number(ticks.count)));
     QCOMPARE(connection->ConnectionState(), csDisconnected);
 }

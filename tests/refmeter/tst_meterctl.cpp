@@ -74,7 +74,8 @@ void TestMeterCtl::readings()
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, line + '\n' + line + '\n');
-    // Connected as the window connects.
+    // Connected as the window connects. The simulator's log may still be on its way.
+    QVERIFY(QTest::qWaitFor([&] { return sim->otherLines().size() >= 4; }, 5000));
     const QStringList received = sim->otherLines();
     QCOMPARE(received.mid(0, 2), (QStringList{"received: FREQ:VOLT:RANG 10", "received: DISP:WIND2:TEXT \"reference\""}));
     QCOMPARE(received.size(), 4);
