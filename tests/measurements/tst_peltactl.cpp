@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "CtlRun.h"
+#include "SmallDisk.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ private slots:
     void occupiedReadsNothing();
     void unreadableFileIsNeverOverwritten();
     void deviceFailureLeavesFileAlone();
+    void fullDiskLeavesFileAlone();
     void clearMemory();
     void show();
     void showRefuses_data();
@@ -163,6 +165,26 @@ void TestPeltactl::deviceFailureLeavesFileAlone()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, "Pelta did not return memory slot contents.\n");
     QCOMPARE(ReadFile(path("m.pelta")), before);
+}
+
+void TestPeltactl::fullDiskLeavesFileAlone()
+{
+    const QByteArray before = Bytes(MakeMeasurement(9));
+    TSmallDisk disk(4096, before.size()); // room for less than one more record
+    QVERIFY(disk.IsValid());
+    const QString file = disk.FilePath("m.pelta");
+    WriteFile(file, before);
+    QVERIFY(StartSim({}));
+    TCtlRun run;
+    {
+        const auto full = disk.Fill();
+        run = RunCtl({"--port", sim->devicePath(), "read", file});
+    }
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, "5 measurement(s) collected.\n"); // never "stored"
+    QCOMPARE(run.err, "Cannot write " + file + ": " + disk.FullReason() + '\n');
+    QCOMPARE(ReadFile(file), before);
+    QCOMPARE(disk.Files(), QStringList{"m.pelta"});
 }
 
 void TestPeltactl::clearMemory()
