@@ -25,7 +25,7 @@
 
 TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     : QMainWindow(parent), FParameters(options.parameters), FDialogs(options.dialogs),
-      FOpenDocument(options.openDocument)
+      FOpenDocument(options.openDocument), FFirmwareTick(options.firmwareTick)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Norvane Pelta Manager"));
@@ -62,6 +62,7 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     resize(968, 712 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     CreateAgilent();
+    CreateFirmwareTransfer();
 
     FCommsData->OnCableAttached = [this](TCommsData *) { RunGuarded(*FDialogs, [this] { CableAttached(); }); };
     FCommsData->OnCableDetached = [this](TCommsData *) { RunGuarded(*FDialogs, [this] { CableDetached(); }); };
@@ -197,6 +198,11 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 bool TMainForm::FormCloseQuery()
 {
+    // The instrument waits for the rest of its firmware.
+    if (InBtn) {
+        FDialogs->Information(FirmwareTransferRunningMessage);
+        return false;
+    }
     if (!ThereAreUnsavedItems())
         return true;
     return FDialogs->Confirm(UnsavedItemsQuestion, TButtons::YesNo) == TAnswer::No;

@@ -8,6 +8,7 @@
 #include "AgilentHandler.h"
 #include "CalResult.h"
 #include "CalibrationRecord.h"
+#include "Ticks.h"
 #include "PeltaHandler.h"
 #include "PeltaTypes.h"
 #include "ReportPrinter.h"
@@ -20,6 +21,7 @@
 #include <optional>
 
 class QAction;
+class QActionGroup;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -50,7 +52,12 @@ struct TMainFormOptions {
     // Opens a written document in the desktop's program for it; empty: the
     // desktop's default (tests pass their own).
     std::function<void(const QString &path)> openDocument;
+    // The firmware transfer's tick; tests shorten it.
+    std::chrono::milliseconds firmwareTick = FlashTick;
 };
+
+// Closing the window is refused with this while a firmware transfer runs.
+inline const QString FirmwareTransferRunningMessage = QStringLiteral("A firmware transfer is running.");
 
 // The items of cbAgilentSelector carry the meter's identity for the
 // certificate under these roles.
@@ -85,6 +92,8 @@ public:
     TSummaryModel &Summary() { return *FSummary; }
     TMeasurementCharts &Charts() { return *FCharts; }
     TRealtime SlowRealtimedata{};
+    // A firmware transfer runs: its action is not entered a second time.
+    bool InBtn = false;
     TCalResult AsReceived, AfterAdjustment; // results of the two calibration passes
 
     // The certificate from the Service page and both results, after the
@@ -166,6 +175,13 @@ private:
     void NewAgilentStatus(TAgilentStatus AgilentStatus);
     void NewAgilentData(const TAgilentRealtime &RealtimeData);
 
+    // Firmware transfer handlers.
+    void CreateFirmwareTransfer();
+    void LockForTransfer(bool locked);
+    void FlashFirmwareActionExecute();
+    void FlashFirmwareProgress(QObject *Sender, uint32_t Progress, uint32_t MaxProgress, bool Error,
+                               const QString &Status, bool &Cancel);
+
     // Adjustment factor handlers.
     bool BusyExchange(const std::function<void()> &exchange);
     void GetCalibrationConstantsActionExecute();
@@ -208,4 +224,6 @@ private:
     std::unique_ptr<TAgilentConnection> FAgilentConnector;
     std::unique_ptr<TAgilentHandler> FAgilentHandler;
     std::unique_ptr<TPeltaHandler> FPeltaHandler;
+    std::chrono::milliseconds FFirmwareTick;
+    QActionGroup *FTransferLockedActions = nullptr; // disabled while a firmware transfer runs
 };

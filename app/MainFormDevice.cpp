@@ -165,7 +165,9 @@ void TMainForm::NewPeltaStatus(TPeltaStatus PeltaStatus)
         break;
     case csUnexpectedDisconnect:
         indicator->SetColor(QColor(0, 0, 0));
-        FPeltaHandler->SetOnline(PeltaOnlineAction->isChecked()); // re-arm while still wanted
+        // Re-arm while still wanted; a firmware transfer re-arms when it ends.
+        if (!InBtn)
+            FPeltaHandler->SetOnline(PeltaOnlineAction->isChecked());
         break;
     }
 }
