@@ -6,6 +6,7 @@
 // the progress through the link's OnProgress.
 #pragma once
 
+#include "FlashImage.h"
 #include "Ticks.h"
 
 #include <QString>
@@ -22,6 +23,7 @@ inline constexpr uint8_t LoaderStartByte = 0x58;       // "X"
 inline constexpr uint8_t LoaderAcknowledgeByte = 0x41; // "A"
 inline constexpr uint32_t FlashEndAddress = 0x10000;
 inline constexpr uint32_t FlashChunkSize = 64;
+inline constexpr int FlashChunkCount = int((FlashEndAddress - FirstFirmwareAddress) / FlashChunkSize); // 828
 // Passes of one tick that a chunk waits for its acknowledgement.
 inline constexpr int AcknowledgeWaits = 112;
 

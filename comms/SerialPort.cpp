@@ -40,6 +40,23 @@ bool configureLine(int fd)
     return true;
 }
 
+// At 115200 baud the driver's buffer of a USB cable empties in a few ms.
+constexpr std::chrono::milliseconds CloseDrainTime{200};
+
+// Waits, asleep between looks, until the driver holds no unsent byte.
+bool OutputDrained(int fd, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int queued = 0;
+        if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 } // namespace
 
 bool NaturalLess(const QString &a, const QString &b)
@@ -128,9 +145,12 @@ void TSerialPort::Close()
         std::lock_guard guard(FWriteLock);
         const int fd = FFd.exchange(-1);
         if (fd >= 0) {
-            // Unsent bytes are dropped: closing a terminal otherwise waits
-            // until the driver has sent them, which a stuck line never does.
-            tcflush(fd, TCOFLUSH);
+            // The last bytes written (a firmware transfer's last chunk) get
+            // a moment to go out. What a stuck line still holds after that
+            // is dropped: closing a terminal otherwise waits until the
+            // driver has sent it, which a stuck line never does.
+            if (!OutputDrained(fd, CloseDrainTime))
+                tcflush(fd, TCOFLUSH);
             ::close(fd);
         }
     }

@@ -36,6 +36,9 @@ struct TCtlCommand {
 // The commands that talk to the instrument.
 QList<TCtlCommand> DeviceCommands();
 
+// Loading new firmware into the instrument.
+QList<TCtlCommand> FlashCommands();
+
 // The commands on the measurement memory and measurement files.
 QList<TCtlCommand> MeasurementCommands();
 

@@ -79,6 +79,7 @@ int main(int argc, char *argv[])
     commands.append(MeterCommands());
     commands.append(CertificateCommands());
     commands.append(FactorCommands());
+    commands.append(FlashCommands());
     commands.append({"ports", "ports", listPorts});
     commands.append({"paths", "paths", listPaths});
 
