@@ -68,7 +68,7 @@ void TAgilentConnection::SendDisplayLine(const QByteArray &command)
 bool TAgilentConnection::Connected()
 {
     std::unique_lock lock(FLock, std::defer_lock);
-    if (!IsMainThread())
+    if (!RunsOnMainThread())
         lock.lock();
     else if (!lock.try_lock())
         return FClient.IsOpen(); // a query is running: never wait for it here
@@ -77,7 +77,7 @@ bool TAgilentConnection::Connected()
 
 void TAgilentConnection::Exchange(const std::function<void()> &exchange, bool mayWait)
 {
-    if (!IsMainThread()) {
+    if (!RunsOnMainThread()) {
         std::lock_guard lock(FLock);
         exchange();
         return;

@@ -8,7 +8,7 @@
 #include <exception>
 #include <thread>
 
-bool IsMainThread()
+bool RunsOnMainThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
@@ -16,7 +16,7 @@ bool IsMainThread()
 
 void RunResponsive(const std::function<void()> &work)
 {
-    QAbstractEventDispatcher *dispatcher = IsMainThread() ? QAbstractEventDispatcher::instance() : nullptr;
+    QAbstractEventDispatcher *dispatcher = RunsOnMainThread() ? QAbstractEventDispatcher::instance() : nullptr;
     if (!dispatcher) {
         work();
         return;

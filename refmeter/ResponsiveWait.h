@@ -3,8 +3,9 @@
 
 #include <functional>
 
-// True on the thread that runs the application's event loop.
-bool IsMainThread();
+// True on the thread that runs the application's event loop. (Named apart
+// from the device link's IsMainThread: both libraries link into the window.)
+bool RunsOnMainThread();
 
 // Runs `work` to its end and throws again what it throws. Called on the
 // main thread, the work runs on a helper thread while the main thread keeps
