@@ -158,6 +158,11 @@ void TMeasurementChart::SetLogarithmic(bool logarithmic)
     SetState(FittedState(FKind, FPoints, logarithmic));
 }
 
+void TMeasurementChart::ResetZoom()
+{
+    SetState(FittedState(FKind, FPoints, FLogarithmic));
+}
+
 void TMeasurementChart::UseTimeAxis(bool logarithmic)
 {
     QAbstractAxis *wanted = logarithmic ? static_cast<QAbstractAxis *>(FLogTimeAxis) : FTimeAxis;

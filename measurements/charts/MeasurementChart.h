@@ -33,6 +33,8 @@ public:
     // axes fit what the new axis can show.
     void SetLogarithmic(bool logarithmic);
     bool Logarithmic() const { return FLogarithmic; }
+    // Back to the whole curve: the zoom is cleared and the axes fit the data.
+    void ResetZoom();
 
     // Shows exactly this: points, time axis mode and both ranges.
     void SetState(const TChartState &state);

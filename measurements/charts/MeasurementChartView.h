@@ -1,10 +1,13 @@
 // A measurement chart on screen: the chart with drag-rectangle zoom (blue
-// outline), antialiased. Right click zooms out, as the toolkit does it.
+// outline), antialiased. Right click zooms out, as the toolkit does it; a
+// drag from right to left or a double click shows the whole curve again.
 #pragma once
 
 #include "ChartState.h"
 
 #include <QChartView>
+
+#include <optional>
 
 class TMeasurementChart;
 
@@ -15,6 +18,12 @@ public:
 
     TMeasurementChart *Chart() const { return FChart; }
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
 private:
     TMeasurementChart *FChart;
+    std::optional<QPointF> FDragFrom; // where a left-button drag began
 };

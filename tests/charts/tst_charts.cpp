@@ -14,6 +14,8 @@
 #include <QCategoryAxis>
 #include <QLineSeries>
 #include <QLogValueAxis>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
 #include <QValueAxis>
@@ -55,6 +57,8 @@ private slots:
     void logarithmicWithoutHeating();
     void radioButtons();
     void zoomIsClearedByTheNextMeasurement();
+    void zoomUndoneByTheMouse_data();
+    void zoomUndoneByTheMouse();
     void valueLabels_data();
     void valueLabels();
     void timeGridOnEveryFifthLabel();
@@ -226,6 +230,53 @@ void TestCharts::zoomIsClearedByTheNextMeasurement()
 
     charts.ShowMeasurement(&m);
     QCOMPARE(charts.Snapshot().signal, fitted);
+}
+
+void TestCharts::zoomUndoneByTheMouse_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("whole"); // back to the whole curve
+    QTest::newRow("drag right to left") << "leftward" << true;
+    QTest::newRow("double click") << "double-click" << true;
+    QTest::newRow("drag left to right zooms in") << "rightward" << false;
+}
+
+void TestCharts::zoomUndoneByTheMouse()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, whole);
+    TPlaces places;
+    TMeasurementCharts charts(&places.leader, &places.signal, &places.current);
+    const TMeasurement m = Realistic(240);
+    charts.ShowMeasurement(&m);
+    TMeasurementChartView *view = charts.HeaterCurrentView();
+    places.current.resize(800, 500);
+    places.current.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&places.current));
+    const TChartState fitted = view->Chart()->State();
+    const QRectF area = view->Chart()->plotArea();
+    view->Chart()->zoomIn(QRectF(area.left(), area.top(), area.width() / 2, area.height() / 2));
+    const TChartState zoomed = view->Chart()->State();
+    QVERIFY(zoomed.time.max < fitted.time.max);
+
+    QWidget *surface = view->viewport();
+    const QPoint right = area.center().toPoint() + QPoint(150, 0), left = area.center().toPoint() - QPoint(150, 50);
+    if (gesture == "double-click") {
+        QTest::mouseDClick(surface, Qt::LeftButton, {}, left);
+    } else {
+        const QPoint from = gesture == "leftward" ? right : left, to = gesture == "leftward" ? left : right;
+        QTest::mousePress(surface, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), surface->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &move);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, to);
+    }
+    if (whole) {
+        QCOMPARE(view->Chart()->State(), fitted);
+    } else {
+        const TChartState after = view->Chart()->State();
+        QVERIFY(after.time.max - after.time.min < zoomed.time.max - zoomed.time.min);
+    }
 }
 
 void TestCharts::valueLabels_data()
