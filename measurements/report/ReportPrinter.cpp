@@ -2,10 +2,10 @@
 
 #include "ReportLayout.h"
 #include "ReportPainter.h"
+#include "PrinterSetupDialog.h"
 #include "ReportPreview.h"
 
 #include <QPageSetupDialog>
-#include <QPrintDialog>
 
 TReportPrinter::TReportPrinter() : FPrinter(QPrinter::HighResolution)
 {
@@ -14,11 +14,9 @@ TReportPrinter::TReportPrinter() : FPrinter(QPrinter::HighResolution)
 
 bool TReportPrinter::PrinterSetup(QWidget *parent)
 {
-    QPrintDialog dialog(&FPrinter, parent);
-    // Choosing a printer and its settings; what to print is always the whole report.
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    // Choosing the printer and its paper only: the toolkit's print dialog
+    // would offer to print, and print nothing.
+    TPrinterSetupDialog dialog(FPrinter, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
