@@ -36,7 +36,26 @@ QRect TGlobalData::RecallGeometry(const QString &section, const QRect &current)
 // and borders on every run.
 void TGlobalData::SaveFormSizePosition(const QWidget *Form)
 {
+    // A maximised window keeps the place it goes back to, not the screen's.
+    if (Form->isMaximized() || Form->isFullScreen()) {
+        const QRect normal = Form->normalGeometry();
+        const QPoint frameOffset = Form->geometry().topLeft() - Form->pos();
+        SaveGeometry(Form->objectName(), QRect(normal.topLeft() - frameOffset, normal.size()));
+        return;
+    }
     SaveGeometry(Form->objectName(), QRect(Form->pos(), Form->size()));
+}
+
+void TGlobalData::SaveFormMaximized(const QWidget *Form)
+{
+    TIniFile ini(SettingsFileName());
+    ini.WriteInteger(Form->objectName(), QStringLiteral("Maximized"), Form->isMaximized() ? 1 : 0);
+}
+
+bool TGlobalData::RecallFormMaximized(const QWidget *Form)
+{
+    const TIniFile ini(SettingsFileName());
+    return ini.ReadInteger(Form->objectName(), QStringLiteral("Maximized"), 0) != 0;
 }
 
 void TGlobalData::RecallFormSizePosition(QWidget *Form)

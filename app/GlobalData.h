@@ -28,9 +28,13 @@ public:
     // The settings file: the application data folder and "Pelta.ini".
     static QString SettingsFileName();
 
-    // A window's frame position and its size.
+    // A window's frame position and its size; of a maximised window, those
+    // it has when it is no longer maximised.
     void SaveFormSizePosition(const QWidget *Form);
     void RecallFormSizePosition(QWidget *Form);
+    // Whether the window was maximised: key "Maximized" of its section.
+    void SaveFormMaximized(const QWidget *Form);
+    bool RecallFormMaximized(const QWidget *Form);
     // "1" when ticked, "0" when not; any non-zero integer recalls as ticked.
     void SaveCheckboxState(const QCheckBox *cb);
     void RecallCheckboxState(QCheckBox *cb);

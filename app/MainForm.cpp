@@ -3,6 +3,9 @@
 #include "AgilentConnection.h"
 #include "CommsData.h"
 #include "ErasingForm.h"
+#include "ProgramIcon.h"
+#include "ReadingForm.h"
+#include "RecentFiles.h"
 #include "ExcelData.h"
 #include "ExcelFileDataModule.h"
 #include "GlobalData.h"
@@ -21,6 +24,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 
 TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
@@ -29,6 +33,7 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Norvane Pelta Manager"));
+    setWindowIcon(ProgramIcon());
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(11);
     setFont(tahoma);
@@ -42,6 +47,7 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     FExcelFileDataModule = std::make_unique<TExcelFileDataModule>(FMeasurements->Locale());
 
     FSummary = new TSummaryModel(QLocale(), this);
+    FRecentFiles = std::make_unique<TRecentFiles>(TGlobalData::SettingsFileName());
     CreateActions();
     CreateMenus();
     CreatePages();
@@ -56,9 +62,6 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     FStatusPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FStatusPanel->setToolTip(FStatusPanel->text());
     statusBar()->addWidget(FStatusPanel, 1);
-    FProgressPanel = new QLabel;
-    FProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
-    statusBar()->addWidget(FProgressPanel);
     resize(968, 712 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
     CreateAgilent();
@@ -73,7 +76,7 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     };
     FPeltaHandler->OnNewPeltaStatus = [this](TPeltaStatus s) { RunGuarded(*FDialogs, [&] { NewPeltaStatus(s); }); };
 
-    RunGuarded(*FDialogs, [this] { FGlobalData->RecallFormSizePosition(this); });
+    RestoreWindowState();
 
     // An explicitly given device counts as the instrument's cable; otherwise
     // the cable detector's find opens the link before the window is shown.
@@ -91,13 +94,22 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
 
     ShowVersion();
     FErasingForm = std::make_unique<TErasingForm>(this);
+    FReadingForm = std::make_unique<TReadingForm>(this);
+    UpdateRecentMenu();
+    connect(FMeasurements, &TMeasurementListModel::UnsavedChanged, this, &TMainForm::UpdateTitle);
+    UpdateTitle();
+    setAcceptDrops(true);
     SetAllowances();
+    // Files named on the command line open once the window is up, so that
+    // their messages have a window to stand on.
+    if (!FileParameters().isEmpty())
+        QTimer::singleShot(0, this, &TMainForm::OpenFileParameters);
 }
 
 TMainForm::~TMainForm()
 {
     // A settings file that cannot be written must not keep the threads running.
-    RunGuarded(*FDialogs, [this] { FGlobalData->SaveFormSizePosition(this); });
+    RunGuarded(*FDialogs, [this] { SaveWindowState(); });
     FAgilentHandler->SetOnline(false);
     FAgilentHandler.reset(); // joins the thread before the connection it reads goes away
     FAgilentConnector.reset(); // disconnects

@@ -40,6 +40,9 @@ class TMeasurementListModel;
 class TSummaryGrid;
 class TSummaryModel;
 class TErasingForm;
+class TReadingForm;
+class TRecentFiles;
+class QSplitter;
 class TGlobalData;
 class TIndicator;
 class TServicePage;
@@ -88,6 +91,11 @@ public:
     void SetStatusText(const QString &text);
 
     bool ThereAreUnsavedItems() const;
+    // Adds the measurements of a file to the list, as "Open..." does; false
+    // (and the error shown) when it could not be read.
+    bool OpenFile(const QString &path);
+    // The file last opened or saved, empty when none.
+    QString CurrentFile() const { return FCurrentFile; }
     TMeasurementListModel &Measurements() { return *FMeasurements; }
     TSummaryModel &Summary() { return *FSummary; }
     TMeasurementCharts &Charts() { return *FCharts; }
@@ -116,11 +124,14 @@ public:
         *NextActionILow, *NextActionIHigh, *NextActionULow, *NextActionUHigh, *NextActionFrequency;
     QAction *GetCalibrationConstantsAction, *PutCalibrationConstantsAction, *DefaultCalibrationConstantsAction;
     QMenu *PopupActionBar;
+    QMenu *RecentFilesMenu;     // "Open recent" in the File menu
+    QMenu *MeasurementListMenu; // the measurement list's context menu
 
     // ---- Pages and controls ----
     QTabWidget *PageControl;
     QWidget *MemoryPage, *ConnectionPage, *ToolsPage, *AboutPage;
     TServicePage *ServicePage;
+    QSplitter *MemorySplitter; // the list beside the measurement view
     QListView *CheckListBox;
     QTabWidget *MemoryPageControl;
     TSummaryGrid *ValueListEditor;
@@ -132,9 +143,12 @@ public:
     QLabel *stFirmwareProgress;
     QLabel *lblAboutVersion, *lblAboutCopyright, *lblAboutCompanyName, *lblAboutComment;
     TErasingForm *ErasingForm() const { return FErasingForm.get(); }
+    TReadingForm *ReadingForm() const { return FReadingForm.get(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void CreateActions();
@@ -197,6 +211,19 @@ private:
     void FileOpenExecute();
     void FileSaveAsExecute();
     void CheckListBoxClick();
+
+    // Measurement files: dialogs' folder, recent files, title, arguments.
+    QString FileDialogFolder() const;
+    void RememberFolder(const QString &path);
+    void RememberFile(const QString &path);
+    void UpdateRecentMenu();
+    void UpdateTitle();
+    QStringList FileParameters() const;
+    void OpenFileParameters();
+
+    // Window size, position and state between runs.
+    void RestoreWindowState();
+    void SaveWindowState();
     void ShowMemorySlot(const TMeasurementClass *Value);
 
     // Report, printer and export handlers.
@@ -207,15 +234,18 @@ private:
 
     QStringList FParameters;
     QString FLastPort; // the last port that opened, offered again by the port dialog
+    QString FLastFolder;  // where the last file dialog ended, this run
+    QString FCurrentFile; // the measurement file last opened or saved
+    std::unique_ptr<TRecentFiles> FRecentFiles;
     TUserDialogs *FDialogs;
     int FBusyLevel = 0;
     QLabel *FStatusPanel;
-    QLabel *FProgressPanel; // progress of long work, beside the status
     TMeasurementListModel *FMeasurements;
     TSummaryModel *FSummary;
     TMeasurementCharts *FCharts;
     TReportPrinter FReportPrinter; // holds the printer and its set-up for the run
     std::unique_ptr<TErasingForm> FErasingForm; // a window of its own, see ErasingForm.h
+    std::unique_ptr<TReadingForm> FReadingForm; // the same for the progress of a memory read
     std::unique_ptr<TGlobalData> FGlobalData;
     std::unique_ptr<TCommsData> FCommsData;
     std::unique_ptr<TExcelData> FExcelData; // the certificate workbook

@@ -40,6 +40,8 @@ void TMainForm::CreateActions()
     make(FileOpen, "FileOpen", "&Open...", 47, &TMainForm::FileOpenExecute);
     FileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     make(FileSaveAs, "FileSaveAs", "Save &As...", 64, &TMainForm::FileSaveAsExecute);
+    // Saving always asks where, as "Save As..." does; Ctrl+S is its key.
+    FileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     make(FilePrintSetup, "FilePrintSetup", "Print Set&up...", 48, &TMainForm::FilePrintSetupExecute);
     make(FilePageSetup, "FilePageSetup", "Page Set&up...", 54, &TMainForm::FilePageSetupExecute);
     make(FileExit, "FileExit", "E&xit", 72, &TMainForm::FileExitExecute);
@@ -53,6 +55,7 @@ void TMainForm::CreateActions()
     // take another letter of their captions.
     make(FlashFirmwareAction, "FlashFirmwareAction", "F&lash firmware...", 73);
     make(ReadMemoryAction, "ReadMemoryAction", "&Read memory", 31, &TMainForm::ReadMemoryActionExecute);
+    ReadMemoryAction->setShortcut(QKeySequence(Qt::Key_F5));
     make(ClearMemoryAction, "ClearMemoryAction", "C&lear memory", 25, &TMainForm::ClearMemoryActionExecute);
     make(SelectAllAction, "SelectAllAction", "&Select all", 80, &TMainForm::SelectAllActionExecute);
     make(SelectNoneAction, "SelectNoneAction", "Select &none", 79, &TMainForm::SelectNoneActionExecute);
@@ -101,7 +104,10 @@ void TMainForm::CreateActions()
 void TMainForm::CreateMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addActions({FileOpen, FileSaveAs});
+    file->addAction(FileOpen);
+    RecentFilesMenu = file->addMenu(QStringLiteral("Open &recent"));
+    RecentFilesMenu->setObjectName(QStringLiteral("RecentFilesMenu"));
+    file->addAction(FileSaveAs);
     file->addSeparator();
     file->addActions({FilePrintSetup, FilePageSetup, FileExit});
     FileSaveAs->setText(QStringLiteral("&Save As..."));
@@ -174,6 +180,7 @@ void TMainForm::CreatePages()
 QWidget *TMainForm::CreateMemoryPage()
 {
     auto *splitter = new QSplitter;
+    MemorySplitter = splitter;
     splitter->setObjectName(QStringLiteral("MemoryPage"));
     splitter->setHandleWidth(2);
     CheckListBox = new QListView;
@@ -182,6 +189,28 @@ QWidget *TMainForm::CreateMemoryPage()
     CheckListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(CheckListBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { RunGuarded(*FDialogs, [this] { CheckListBoxClick(); }); });
+    // Delete in the list removes the checked measurements, as "Remove
+    // selected" does; only there, so that Delete in a field stays editing.
+    auto *removeKey = new QAction(CheckListBox);
+    removeKey->setObjectName(QStringLiteral("RemoveSelectedKey"));
+    removeKey->setShortcut(QKeySequence::Delete);
+    removeKey->setShortcutContext(Qt::WidgetShortcut);
+    connect(removeKey, &QAction::triggered, RemoveSelectedAction, [this] {
+        if (RemoveSelectedAction->isEnabled())
+            RemoveSelectedAction->trigger();
+    });
+    CheckListBox->addAction(removeKey);
+    MeasurementListMenu = new QMenu(CheckListBox);
+    MeasurementListMenu->setObjectName(QStringLiteral("MeasurementListMenu"));
+    MeasurementListMenu->addActions({ReadMemoryAction, FileOpen, FileSaveAs});
+    MeasurementListMenu->addSeparator();
+    MeasurementListMenu->addActions({SelectAllAction, SelectNoneAction, RemoveSelectedAction});
+    MeasurementListMenu->addSeparator();
+    MeasurementListMenu->addActions({ExportMeasurementsAction, PrintMeasurementsAction});
+    CheckListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(CheckListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        MeasurementListMenu->popup(CheckListBox->viewport()->mapToGlobal(at));
+    });
     splitter->addWidget(CheckListBox);
 
     MemoryPageControl = new QTabWidget;

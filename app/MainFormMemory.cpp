@@ -1,11 +1,12 @@
 // The main window's measurement list handlers: reading and clearing the
-// instrument's memory, check marks, removal, measurement files and showing
-// the selected measurement.
+// instrument's memory, check marks, removal and showing the selected
+// measurement. Measurement files are in MainFormFiles.cpp.
 #include "MainForm.h"
 
 #include "ClockSetting.h"
 #include "CommsData.h"
 #include "ErasingForm.h"
+#include "ReadingForm.h"
 #include "MeasurementCharts.h"
 #include "MeasurementFile.h"
 #include "MeasurementListModel.h"
@@ -41,17 +42,27 @@ void TMainForm::ReadMemoryActionExecute()
         TMainForm *form;
         ~Clean()
         {
-            form->FProgressPanel->clear();
+            form->FReadingForm->Finish();
             form->SetAllowances();
         }
     } clean{this};
 
+    // The progress window comes with the first slot: a status refused (the
+    // instrument away from its home screen) shows none.
     TReadMemoryResult result;
     whileBusy(*this, [&] {
-        result = ReadPeltaMemory(*FCommsData, *FMeasurements, [this](int slot, int total) {
-            FProgressPanel->setText(QStringLiteral("Reading measurement %1 of %2").arg(slot).arg(total));
-        });
+        result = ReadPeltaMemory(
+            *FCommsData, *FMeasurements,
+            [this](const TReadProgress &progress) {
+                if (!FReadingForm->isVisible())
+                    FReadingForm->Start();
+                FReadingForm->ShowProgress(progress);
+            },
+            [this] { return FReadingForm->StopRequested(); });
     });
+    FReadingForm->Finish();
+    if (result.outcome == TMemoryOutcome::Done && StatusText() == NotAnsweringText)
+        SetStatusText(ConnectedText()); // it answered after all
     if (!result.message.isEmpty())
         FDialogs->Information(result.message);
 }
@@ -86,32 +97,6 @@ void TMainForm::RemoveSelectedActionExecute()
 {
     FMeasurements->RemoveChecked();
     SetAllowances();
-}
-
-void TMainForm::FileOpenExecute()
-{
-    const QString path = FDialogs->OpenFileName({OpenFileTitle, MeasurementFileFilter, MeasurementFileSuffix, {}});
-    if (path.isEmpty())
-        return;
-    struct Allowances {
-        TMainForm *form;
-        ~Allowances() { form->SetAllowances(); }
-    } allowances{this};
-    const TOpenFileResult result = OpenMeasurementFile(path, *FMeasurements);
-    if (!result.ok)
-        FDialogs->Error(result.message);
-}
-
-void TMainForm::FileSaveAsExecute()
-{
-    const QString path = FDialogs->SaveFileName({SaveFileTitle, MeasurementFileFilter, MeasurementFileSuffix, {}});
-    if (path.isEmpty())
-        return;
-    const TSaveFileResult result = SaveMeasurementFile(path, *FMeasurements);
-    if (result.ok)
-        FDialogs->Information(result.message);
-    else
-        FDialogs->Error(result.message);
 }
 
 void TMainForm::CheckListBoxClick()

@@ -8,7 +8,7 @@
 namespace {
 
 const char HelpText[] =
-    "Usage: pelta [/service] [--port DEVICE]\n"
+    "Usage: pelta [/service] [--port DEVICE] [FILE.pelta...]\n"
     "Read out, view and service a Pelta thermal conductivity instrument.\n"
     "\n"
     "The window finds the instrument's USB cable by itself and connects to it.\n"
@@ -18,6 +18,7 @@ const char HelpText[] =
     "                  certificates and firmware (only as the first argument)\n"
     "  --port DEVICE   use this serial device as the instrument's cable, for\n"
     "                  example the pseudo-terminal of pelta-sim\n"
+    "  FILE.pelta      open these measurement files in the window\n"
     "  -h, --help      show this help and exit\n"
     "  -v, --version   show the program's version and exit\n";
 

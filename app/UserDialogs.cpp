@@ -111,7 +111,7 @@ TAnswer TScriptedDialogs::Confirm(const QString &text, TButtons buttons)
 
 QString TScriptedDialogs::OpenFileName(const TFileDialogOptions &options)
 {
-    shown.append({QStringLiteral("open"), options.title});
+    shown.append({QStringLiteral("open"), options.title, options.initialPath});
     if (fileNames.empty())
         return {};
     const QString name = fileNames.front();
@@ -121,7 +121,7 @@ QString TScriptedDialogs::OpenFileName(const TFileDialogOptions &options)
 
 QString TScriptedDialogs::SaveFileName(const TFileDialogOptions &options)
 {
-    shown.append({QStringLiteral("save"), options.title});
+    shown.append({QStringLiteral("save"), options.title, options.initialPath});
     if (fileNames.empty())
         return {};
     const QString name = fileNames.front();

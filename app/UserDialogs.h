@@ -61,6 +61,7 @@ public:
     struct TShown {
         QString kind; // "information", "error", "confirm", "open", "save", "port"
         QString text; // for "port": the ports listed, " | " and the port chosen at the start
+        QString path; // for "open" and "save": where the dialog starts
     };
     std::deque<TAnswer> answers;
     std::deque<QString> fileNames;

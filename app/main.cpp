@@ -1,7 +1,9 @@
 // The window program. "/service" as the first parameter turns on service
-// mode; "--port DEVICE" attaches that device as the instrument's cable.
+// mode; "--port DEVICE" attaches that device as the instrument's cable;
+// measurement files named after them are opened.
 #include "MainForm.h"
 #include "ProgramHelp.h"
+#include "ProgramIcon.h"
 #include "UserDialogs.h"
 
 #include <QApplication>
@@ -13,6 +15,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelta"));
     QApplication::setApplicationDisplayName(QStringLiteral("Norvane Pelta Manager"));
+    // Desktops match the window to its menu entry and show its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelta"));
+    QApplication::setWindowIcon(ProgramIcon());
 
     TWidgetDialogs dialogs;
     TMainFormOptions options;

@@ -8,8 +8,30 @@ QString CollectedMessage(int slotCount)
     return QString::number(slotCount) + QStringLiteral(" measurement(s) collected.");
 }
 
+std::optional<std::chrono::milliseconds> TimeLeft(std::chrono::milliseconds elapsed, int slotsDone, int totalSlots)
+{
+    if (slotsDone <= 0 || totalSlots < slotsDone)
+        return std::nullopt;
+    return std::chrono::milliseconds(elapsed.count() * (totalSlots - slotsDone) / slotsDone);
+}
+
+QString ReadProgressText(const TReadProgress &progress)
+{
+    QString text = QStringLiteral("Reading measurement %1 of %2").arg(progress.slot).arg(progress.totalSlots);
+    if (!progress.left)
+        return text;
+    // Whole seconds, rounded up: "0 s left" while a slot is still to come
+    // would be wrong.
+    const qint64 seconds = (progress.left->count() + 999) / 1000;
+    if (seconds >= 60)
+        text += QStringLiteral(", about %1 min %2 s left").arg(seconds / 60).arg(seconds % 60);
+    else
+        text += QStringLiteral(", about %1 s left").arg(seconds);
+    return text;
+}
+
 TReadMemoryResult ReadPeltaMemory(TCommsData &link, TMeasurementListModel &list,
-                                  const TSlotProgress &progress)
+                                  const TSlotProgress &progress, const std::function<bool()> &stopRequested)
 {
     TReadMemoryResult result;
     if (!link.Connected())
@@ -22,10 +44,18 @@ TReadMemoryResult ReadPeltaMemory(TCommsData &link, TMeasurementListModel &list,
     }
 
     const int total = status.total_slots;
+    const auto started = std::chrono::steady_clock::now();
     while (result.slotsRead < total) {
         const int slot = result.slotsRead + 1;
-        if (progress)
-            progress(slot, total);
+        if (slot > 1 && stopRequested && stopRequested()) {
+            result.stopped = true;
+            break;
+        }
+        if (progress) {
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            progress({slot, total, elapsed, TimeLeft(elapsed, result.slotsRead, total)});
+        }
         TMeasurement record = link.GetMemorySlot(static_cast<uint8_t>(slot));
         // The slots in use are contiguous from slot 1.
         if (record.enabled != SLOT_ENABLED)

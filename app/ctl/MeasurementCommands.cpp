@@ -8,7 +8,28 @@
 
 #include <QFileInfo>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
+
+volatile std::sig_atomic_t Interrupted = 0;
+
+// Ctrl+C during a memory read stops it after the slot being read, so that
+// what was read is still saved; a second Ctrl+C ends the tool at once.
+struct TStopOnInterrupt {
+    using THandler = void (*)(int);
+    THandler previous;
+    TStopOnInterrupt()
+    {
+        Interrupted = 0;
+        previous = std::signal(SIGINT, [](int) {
+            Interrupted = 1;
+            std::signal(SIGINT, SIG_DFL);
+        });
+    }
+    ~TStopOnInterrupt() { std::signal(SIGINT, previous); }
+};
 
 
 // Reads the instrument's memory into FILE: what the file holds is kept, a
@@ -28,7 +49,25 @@ int readMemory(TCtlContext &ctx)
         }
     }
 
-    const TReadMemoryResult result = ReadPeltaMemory(ctx.link(), list);
+    // On a terminal the progress stands on one line that is rewritten.
+    const bool onTerminal = isatty(STDERR_FILENO) == 1;
+    TReadMemoryResult result;
+    {
+        const TStopOnInterrupt stop;
+        result = ReadPeltaMemory(
+            ctx.link(), list,
+            [&](const TReadProgress &progress) {
+                if (!onTerminal)
+                    return;
+                ctx.err << '\r' << ReadProgressText(progress) << "\x1b[K";
+                ctx.err.flush();
+            },
+            [] { return Interrupted != 0; });
+    }
+    if (onTerminal) {
+        ctx.err << "\r\x1b[K";
+        ctx.err.flush();
+    }
     if (result.outcome != TMemoryOutcome::Done) {
         ctx.err << (result.message.isEmpty() ? QStringLiteral("Port not open.") : result.message) << '\n';
         return 1;

@@ -4,8 +4,11 @@
 #include "CalibrationCertificate.h"
 #include "ClockSetting.h"
 #include "ErasingForm.h"
+#include "ReadingForm.h"
 #include "CommsData.h"
 #include "Folders.h"
+#include "GlobalData.h"
+#include "IniFile.h"
 #include "Indicator.h"
 #include "MainForm.h"
 #include "MeasurementListModel.h"
@@ -21,6 +24,15 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
+#include <QUrl>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolBar>
@@ -86,6 +98,10 @@ private slots:
     void linkStateAfterConnecting_data();
     void linkStateAfterConnecting();
     void connectShowsFirstErrorThenDialog();
+    void longReadShowsProgressAndStops();
+    void measurementFiles();
+    void keyboard();
+    void placeAndStateKept();
 
 private:
     std::unique_ptr<TMainForm> window(const QStringList &parameters);
@@ -678,6 +694,213 @@ void TestMainForm::connectShowsFirstErrorThenDialog()
     QVERIFY(QTest::qWaitFor([&] { return !form->CommsData().Connected(); }, 3000));
     form->ConnectPeltaAction->trigger();
     QVERIFY2(FDialogs.Texts("port").last().endsWith(" | " + sim.devicePath()), qPrintable(FDialogs.Texts("port").last()));
+}
+
+void TestMainForm::longReadShowsProgressAndStops()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--no-pacing", "--measurements", "30", "--reply-delay", "0x06=60"}));
+    auto form = window({"--port", sim.devicePath()});
+    TReadingForm *reading = form->ReadingForm();
+    // Looked at as slot 4 is to be read: the window busy, the progress window
+    // up and usable with the count; then Cancel.
+    bool seen = false, usable = false;
+    QString text;
+    QMetaObject::Connection watch = connect(reading->ProgressBar(), &QProgressBar::valueChanged, this, [&](int done) {
+        if (done != 3 || seen)
+            return;
+        seen = true;
+        usable = !form->isEnabled() && reading->isVisible() && reading->CancelButton()->isEnabled();
+        text = reading->ProgressLabel()->text();
+        QTest::mouseClick(reading->CancelButton(), Qt::LeftButton);
+    });
+    form->ReadMemoryAction->trigger();
+    disconnect(watch);
+    QVERIFY(seen);
+    QVERIFY(usable);
+    QVERIFY2(text.startsWith("Reading measurement 4 of 30, about "), qPrintable(text));
+    // It stopped after the slot being read and kept what was read.
+    QCOMPARE(form->Measurements().Count(), 4);
+    QCOMPARE(FDialogs.Texts("information"), QStringList{"4 measurement(s) collected."});
+    QVERIFY(form->ThereAreUnsavedItems());
+    QVERIFY(!reading->isVisible());
+    QVERIFY(form->isEnabled());
+
+    // The next read starts afresh and reads to the end.
+    form->ReadMemoryAction->trigger();
+    QCOMPARE(form->Measurements().Count(), 30);
+    QCOMPARE(FDialogs.Texts("information").last(), QStringLiteral("30 measurement(s) collected."));
+}
+
+namespace {
+
+void DropFiles(QWidget *target, const QStringList &paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+QList<QAction *> RecentItems(const TMainForm &form)
+{
+    QList<QAction *> items;
+    for (QAction *a : form.RecentFilesMenu->actions())
+        if (!a->isSeparator())
+            items << a;
+    return items;
+}
+
+} // namespace
+
+void TestMainForm::measurementFiles()
+{
+    QFile::remove(TGlobalData::SettingsFileName()); // no recent files yet
+    SimProcess sim;
+    QVERIFY(sim.start({"--no-pacing", "--measurements", "3"}));
+    QTemporaryDir out;
+    const QString list = out.filePath("list.pelta");
+    {
+        auto form = window({"--port", sim.devicePath()});
+        QCOMPARE(form->windowTitle(), QStringLiteral("Norvane Pelta Manager"));
+        QVERIFY(!form->RecentFilesMenu->isEnabled());
+        form->ReadMemoryAction->trigger();
+        QCOMPARE(form->windowTitle(), QStringLiteral("*Norvane Pelta Manager")); // unsaved measurements
+
+        // The first dialog starts in the documents folder; the saved file
+        // names the window and heads the recent files.
+        FDialogs.fileNames = {list};
+        form->FileSaveAs->trigger();
+        QCOMPARE(FDialogs.shown.at(FDialogs.shown.size() - 2).path, UserFilesPath());
+        QCOMPARE(form->windowTitle(), QStringLiteral("list.pelta - Norvane Pelta Manager"));
+        QCOMPARE(RecentItems(*form).size(), 1);
+        QVERIFY(RecentItems(*form).first()->text().endsWith(list));
+        form->FileSaveAs->trigger(); // cancelled: offered under the same name
+        QCOMPARE(FDialogs.shown.last().path, list);
+        form->DisconnectPeltaAction->trigger();
+    }
+
+    // Next run: the open dialog starts where the file was; the recent file opens.
+    {
+        auto form = window({});
+        form->FileOpen->trigger();
+        QCOMPARE(FDialogs.shown.last().kind, QStringLiteral("open"));
+        QCOMPARE(FDialogs.shown.last().path, out.path());
+        RecentItems(*form).first()->trigger();
+        QCOMPARE(form->Measurements().Count(), 3);
+        QCOMPARE(form->windowTitle(), QStringLiteral("list.pelta - Norvane Pelta Manager"));
+        QVERIFY(!form->ThereAreUnsavedItems());
+    }
+
+    // Dropped on the window, or named on the command line (after "/service").
+    QFile::copy(list, out.filePath("copy.pelta"));
+    {
+        auto form = window({});
+        DropFiles(form.get(), {out.filePath("copy.pelta")});
+        QCOMPARE(form->Measurements().Count(), 3);
+        QCOMPARE(form->CurrentFile(), out.filePath("copy.pelta"));
+    }
+    for (const QStringList &parameters : {QStringList{list}, QStringList{"/service", list}}) {
+        auto form = window(parameters);
+        QVERIFY(QTest::qWaitFor([&] { return form->Measurements().Count() == 3; }, 3000));
+        QCOMPARE(form->ServiceAllowed(), parameters.first() == "/service");
+        QVERIFY(FDialogs.Texts("error").isEmpty());
+    }
+
+    // A recent file that is gone: its error, and it leaves the list.
+    QVERIFY(QFile::remove(list));
+    auto form = window({});
+    QCOMPARE(RecentItems(*form).size(), 2);
+    QVERIFY(RecentItems(*form).at(0)->text().endsWith(list)); // opened last, by argument
+    RecentItems(*form).at(0)->trigger();
+    QCOMPARE(FDialogs.Texts("error").size(), 1);
+    QCOMPARE(RecentItems(*form).size(), 1);
+    QCOMPARE(form->Measurements().Count(), 0);
+}
+
+void TestMainForm::keyboard()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--no-pacing", "--measurements", "3"}));
+    auto form = window({"--port", sim.devicePath()});
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->PageControl->setCurrentWidget(form->MemoryPage);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    QCOMPARE(form->Measurements().Count(), 3);
+
+    // The offscreen platform gives the focus to every window it shows, the
+    // progress window's too; a desktop leaves it with the main window.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }));
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(FDialogs.shown.last().kind, QStringLiteral("save"));
+
+    // Delete in the list removes the checked ones, as "Remove selected" does.
+    form->CheckListBox->setFocus();
+    form->Measurements().SetChecked(1, true);
+    QTest::keyClick(form->CheckListBox, Qt::Key_Delete);
+    QCOMPARE(form->Measurements().Count(), 2);
+    // Delete elsewhere is that field's own.
+    form->Measurements().SetChecked(0, true);
+    form->ValueListEditor->setFocus();
+    QTest::keyClick(form->ValueListEditor, Qt::Key_Delete);
+    QCOMPARE(form->Measurements().Count(), 2);
+
+    // The list's context menu offers the list's commands.
+    const QList<QAction *> offered = form->MeasurementListMenu->actions();
+    for (QAction *a : {form->RemoveSelectedAction, form->SelectAllAction, form->ExportMeasurementsAction})
+        QVERIFY2(offered.contains(a), qPrintable(a->objectName()));
+}
+
+void TestMainForm::placeAndStateKept()
+{
+    const QString ini = TGlobalData::SettingsFileName();
+    QFile::remove(ini);
+    {
+        TIniFile settings(ini);
+        for (const char *key : {"Top", "Left", "Width", "Height"})
+            settings.WriteInteger("MainForm", key, 2147483647);
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        // Absurd numbers: the window is brought onto the screen, whole as far as it fits.
+        auto form = window({});
+        const QRect frame = form->frameGeometry();
+        QVERIFY2(screen.contains(frame.topLeft()), qPrintable(QString("%1,%2").arg(frame.x()).arg(frame.y())));
+        QVERIFY(form->width() <= std::max(screen.width(), form->minimumSizeHint().width()));
+        QVERIFY(form->height() <= std::max(screen.height(), form->minimumSizeHint().height()));
+
+        form->resize(760, 560);
+        form->PageControl->setCurrentWidget(form->MemoryPage);
+        form->MemorySplitter->setSizes({300, 400});
+        form->ValueListEditor->setColumnWidth(0, 410);
+    }
+    {
+        // The list's width and the key column come back; the size recalled
+        // is kept unless it is below the window's minimum.
+        auto form = window({});
+        form->PageControl->setCurrentWidget(form->MemoryPage);
+        QCOMPARE(form->MemorySplitter->sizes().first(), 300);
+        QCOMPARE(form->ValueListEditor->columnWidth(0), 410);
+        QCOMPARE(form->size(), QSize(760, 560).expandedTo(form->minimumSizeHint()));
+        form->showMaximized();
+        QVERIFY(QTest::qWaitFor([&] { return form->isMaximized(); }));
+    }
+    {
+        auto form = window({});
+        QVERIFY(form->windowState() & Qt::WindowMaximized);
+        const TIniFile settings(ini);
+        // The size to come back to is the normal one, not the screen's.
+        QCOMPARE(settings.ReadInteger("MainForm", "Width", 0), QSize(760, 560).expandedTo(form->minimumSizeHint()).width());
+        QCOMPARE(settings.ReadInteger("MainForm", "Maximized", 0), 1);
+    }
 }
 
 QTEST_MAIN(TestMainForm)

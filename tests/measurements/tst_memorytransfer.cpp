@@ -84,6 +84,9 @@ private slots:
     void clear_data();
     void clear();
     void clearFailureEndsErasing();
+    void stoppedReadKeepsWhatWasRead();
+    void timeLeft_data();
+    void timeLeft();
 
 private:
     // Starts the simulator and opens the link on its line, or only selects
@@ -144,9 +147,10 @@ void TestMemoryTransfer::readSlots()
     TMeasurementListModel list(DayMonthYear);
     QList<int> progress;
 
-    const auto progressOf = [&](int slot, int total) {
-        QCOMPARE(total, stored);
-        progress << slot;
+    const auto progressOf = [&](const TReadProgress &p) {
+        QCOMPARE(p.totalSlots, stored);
+        QCOMPARE(p.left.has_value(), p.slot > 1); // known once a slot is in
+        progress << p.slot;
     };
     TReadMemoryResult result;
     QVERIFY_THROWS_NO_EXCEPTION(result = ReadPeltaMemory(*link, list, progressOf));
@@ -261,7 +265,8 @@ void TestMemoryTransfer::failurePartWayKeepsWhatWasRead()
     QVERIFY(open(SimArguments(5, arguments)));
     TMeasurementListModel list(DayMonthYear);
     QList<int> progress;
-    const auto progressOf = [&](int slot, int) {
+    const auto progressOf = [&](const TReadProgress &p) {
+        const int slot = p.slot;
         progress << slot;
         if (slot == 3 && !controlAtSlot3.isEmpty())
             QCOMPARE(sim->control(controlAtSlot3), "ok " + controlAtSlot3);
@@ -325,6 +330,51 @@ void TestMemoryTransfer::clearFailureEndsErasing()
     QVERIFY_THROWS_EXCEPTION(EConnectionException,
                              ClearPeltaMemory(*link, [] { return true; }, [&](bool on) { erasing << on; }));
     QCOMPARE(erasing, QList<bool>({true, false}));
+}
+
+void TestMemoryTransfer::stoppedReadKeepsWhatWasRead()
+{
+    QVERIFY(open(SimArguments(8)));
+    TMeasurementListModel list(DayMonthYear);
+    QList<int> progress;
+    const auto progressOf = [&](const TReadProgress &p) { progress << p.slot; };
+    // The stop is asked for while slot 3 is read: that one is still taken.
+    const TReadMemoryResult result =
+        ReadPeltaMemory(*link, list, progressOf, [&] { return progress.size() >= 3; });
+    QCOMPARE(result.outcome, TMemoryOutcome::Done);
+    QVERIFY(result.stopped);
+    QCOMPARE(progress, QList<int>({1, 2, 3}));
+    QCOMPARE(result.slotsRead, 3);
+    QCOMPARE(result.message, QStringLiteral("3 measurement(s) collected."));
+    QVERIFY(ListBytes(list) == StoredAsRead(8, 3));
+    QVERIFY(list.ThereAreUnsavedItems());
+
+    // A stop asked for at once still reads the first slot, so that a read
+    // always brings something when there is something.
+    TMeasurementListModel once(DayMonthYear);
+    QCOMPARE(ReadPeltaMemory(*link, once, {}, [] { return true; }).slotsRead, 1);
+}
+
+void TestMemoryTransfer::timeLeft_data()
+{
+    QTest::addColumn<int>("elapsedMs");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("text"); // of the progress before slot done + 1
+    QTest::newRow("nothing read yet") << 0 << 0 << 255 << "Reading measurement 1 of 255";
+    QTest::newRow("pace of 420 ms") << 4200 << 10 << 255 << "Reading measurement 11 of 255, about 1 min 43 s left";
+    QTest::newRow("under a minute") << 1000 << 2 << 5 << "Reading measurement 3 of 5, about 2 s left";
+    QTest::newRow("part of a second") << 300 << 4 << 5 << "Reading measurement 5 of 5, about 1 s left";
+}
+
+void TestMemoryTransfer::timeLeft()
+{
+    QFETCH(int, elapsedMs);
+    QFETCH(int, done);
+    QFETCH(int, total);
+    QFETCH(QString, text);
+    const std::chrono::milliseconds elapsed(elapsedMs);
+    QCOMPARE(ReadProgressText({done + 1, total, elapsed, TimeLeft(elapsed, done, total)}), text);
 }
 
 QTEST_GUILESS_MAIN(TestMemoryTransfer)
