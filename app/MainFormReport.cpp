@@ -16,7 +16,10 @@ void TMainForm::PrintMeasurementsActionExecute()
 {
     TReportPrompts prompts;
     prompts.saveFileName = [this](const QString &title, const QString &filter, const QString &suffix, bool) {
-        return FDialogs->SaveFileName({title, filter, suffix, {}});
+        const QString name = FDialogs->SaveFileName({title, filter, suffix, FileDialogFolder()});
+        if (!name.isEmpty())
+            RememberFolder(name);
+        return name;
     };
     prompts.error = [this](const QString &text) { FDialogs->Error(text); };
     prompts.openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
@@ -31,9 +34,10 @@ void TMainForm::FilePageSetupExecute() { FReportPrinter.PageSetup(this); }
 void TMainForm::ExportMeasurementsActionExecute()
 {
     const QString name =
-        FDialogs->SaveFileName({ExportDialogTitle, ExportDialogFilter, ExportDialogDefaultSuffix, {}});
+        FDialogs->SaveFileName({ExportDialogTitle, ExportDialogFilter, ExportDialogDefaultSuffix, FileDialogFolder()});
     if (name.isEmpty())
         return;
+    RememberFolder(name);
     // The messages wait until the window is enabled again.
     QList<std::pair<bool, QString>> messages;
     {

@@ -293,6 +293,8 @@ void TestMainForm::showSaveAndExport()
     QCOMPARE(QFileInfo(out.filePath("list.pelta")).size(), 3 * qint64(sizeof(TMeasurement)));
     QVERIFY(!form->ThereAreUnsavedItems());
     form->ExportMeasurementsAction->trigger();
+    QCOMPARE(FDialogs.Texts("save").size(), 2);
+    QCOMPARE(FDialogs.shown.at(FDialogs.shown.size() - 2).path, out.path()); // where the file was saved
     QFile book(out.filePath("book.xlsx"));
     QVERIFY(book.open(QIODevice::ReadOnly));
     QCOMPARE(book.read(2), QByteArray("PK"));
