@@ -1,6 +1,7 @@
 #include "ControlCommand.h"
 
 #include "MeasurementGenerator.h"
+#include "Bench.h"
 #include "ReplyDelays.h"
 
 #include <QStringList>
@@ -46,6 +47,14 @@ std::optional<TControlCommand> ParseControlLine(const QString &line, QString &er
         ok = ok && words.size() == 3 && command.code && command.value >= 0 && command.value <= MaxReplyDelayMs;
     } else if (name == QLatin1String("loader")) {
         command.kind = TKind::Loader; // a question: the reply tells the loader's state
+        ok = words.size() == 1;
+    } else if (name == QLatin1String("resistor") || name == QLatin1String("heater-load")) {
+        command.kind = name == QLatin1String("resistor") ? TKind::Resistor : TKind::HeaterLoad;
+        const auto ohms = ParseBenchOhms(argument);
+        ok = ok && ohms;
+        command.ohms = ohms.value_or(std::nullopt);
+    } else if (name == QLatin1String("bench")) {
+        command.kind = TKind::Bench;
         ok = words.size() == 1;
     } else if (name == QLatin1String("drop") || name == QLatin1String("quit")) {
         command.kind = name == QLatin1String("drop") ? TKind::Drop : TKind::Quit;

@@ -36,6 +36,10 @@ public:
     // slot. Marks stay when the memory is replaced or cleared.
     void setSlotUnused(int slot) { FUnusedSlots.insert(slot); }
     void clearUnusedSlots() { FUnusedSlots.clear(); }
+    // The service bench: a resistor for the sensor, a load for the heater.
+    void setBench(const TBench &bench) { FLive.setBench(bench); }
+    const TBench &bench() const { return FLive.bench(); }
+    TBenchTruth heaterTruth() const { return FLive.heaterTruth(); }
 
     QByteArray statusReply() const;
     QByteArray liveReadingsReply();

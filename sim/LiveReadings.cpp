@@ -29,9 +29,12 @@ double sensorTemperature(double ohm)
 // calibration points say, so that a calibration has something to correct.
 constexpr double ResistanceCountsPerOhm = 4000.8;
 constexpr double ResistanceCountsOffset = 1150;
+constexpr double ResistanceCountsNoise = 4; // one sigma, about 1 mOhm
 constexpr double CurrentCountsPerMilliamp = 160.2;
 constexpr double CurrentCountsOffset = -40;
 constexpr double HeaterMillivoltsPerPwm = 10.03;
+// The voltage set-point holds the heater supply a little above itself.
+constexpr double SupplyHeadroom = 1.05;
 constexpr double BatteryCountsPerVolt = 4500;
 constexpr double HeaterSupplyCountsPerMillivolt = 16.384;
 constexpr double BatteryInternalOhm = 0.8;
@@ -55,14 +58,23 @@ void TLiveReadings::setPwm(uint16_t pwm)
     FPwm = std::min(pwm, MaxPwm);
 }
 
+TBenchTruth TLiveReadings::heaterTruth() const
+{
+    TBenchTruth truth;
+    truth.heaterMillivolts = std::min(FPwm * HeaterMillivoltsPerPwm, FVoltage * 100.0 * SupplyHeadroom);
+    truth.heaterMilliamps = truth.heaterMillivolts / FBench.heaterLoadOhm.value_or(SimProfile::HeaterResistance(0));
+    return truth;
+}
+
 TRealtime TLiveReadings::read(double seconds, const TCalibrationData &calibration)
 {
     using std::numbers::pi;
     TRealtime r{};
 
     // Heater: the PWM sets the voltage, the voltage set-point limits it.
-    const double heaterMv = std::min(FPwm * HeaterMillivoltsPerPwm, FVoltage * 100.0);
-    const double heaterMa = heaterMv / SimProfile::HeaterResistance(0);
+    const TBenchTruth heater = heaterTruth();
+    const double heaterMv = heater.heaterMillivolts;
+    const double heaterMa = heater.heaterMilliamps;
     const TCalibrate_h &h = calibration.heater;
     const double reportedMv =
         std::min(throughPoints(FPwm, h.pwm_low, h.pwm_high, h.v_low, h.v_high), FVoltage * 100.0);
@@ -77,12 +89,14 @@ TRealtime TLiveReadings::read(double seconds, const TCalibrationData &calibratio
     r.current = rounded<uint32_t>(
         std::max(0.0, throughPoints(r.adc_current, ci.adc_low, ci.adc_high, ci.i_low, ci.i_high)));
 
-    // The needle follows the room: slow swings of a few hundredths of a degree.
+    // The needle follows the room: slow swings of a few hundredths of a
+    // degree. A bench resistor is steady; the converter adds its own noise.
     const double celsius = 21.5 + 0.04 * std::sin(2 * pi * seconds / 1800) +
                            0.015 * std::sin(2 * pi * seconds / 437 + 1) + FRandom.normal(0, 0.002);
+    const double sensorOhm = FBench.resistorOhm.value_or(sensorResistance(celsius));
     const TCalibrate_r &cr = calibration.resistance;
-    r.adc_resistance =
-        rounded<uint32_t>(ResistanceCountsOffset + ResistanceCountsPerOhm * sensorResistance(celsius));
+    r.adc_resistance = rounded<uint32_t>(ResistanceCountsOffset + ResistanceCountsPerOhm * sensorOhm +
+                                         FRandom.normal(0, ResistanceCountsNoise));
     const double milliohm = throughPoints(r.adc_resistance, cr.adc_low, cr.adc_high, cr.r_low, cr.r_high);
     r.resistance = rounded<uint32_t>(std::max(milliohm, 0.0));
     r.temperature = rounded<int32_t>(1000 * sensorTemperature(milliohm / 1000));

@@ -52,10 +52,17 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList &arguments, QString
     const QCommandLineOption unusedSlot(QStringLiteral("unused-slot"),
                                         QStringLiteral("Slot N, 1..255, reads as not in use (repeatable)."),
                                         QStringLiteral("N"));
+    const QCommandLineOption resistor(QStringLiteral("resistor"),
+                                      QStringLiteral("A resistor of OHM in place of the temperature sensor."),
+                                      QStringLiteral("OHM"));
+    const QCommandLineOption heaterLoad(QStringLiteral("heater-load"),
+                                        QStringLiteral("A load of OHM in place of the needle's heater."),
+                                        QStringLiteral("OHM"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("One line per exchange on stderr."));
     parser.addOptions(
-        {measurements, occupied, noPacing, seed, fault, faultCode, slowMs, replyDelay, dropAfter, unusedSlot, verbose});
+        {measurements, occupied, noPacing, seed, fault, faultCode, slowMs, replyDelay, dropAfter, unusedSlot, resistor,
+         heaterLoad, verbose});
     AddLoaderOptions(parser);
     parser.process(arguments);
 
@@ -115,5 +122,16 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList &arguments, QString
     }
     if (!ReadLoaderOptions(parser, options.loader, error))
         return std::nullopt;
+    for (const auto &[option, ohms] : {std::pair{&resistor, &options.bench.resistorOhm},
+                                       std::pair{&heaterLoad, &options.bench.heaterLoadOhm}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const auto value = ParseBenchOhms(parser.value(*option));
+        if (!value) {
+            error = QStringLiteral("--%1 takes ohms above 0, or none").arg(option->names().first());
+            return std::nullopt;
+        }
+        *ohms = *value;
+    }
     return options;
 }

@@ -1,6 +1,7 @@
 // The simulator's command line.
 #pragma once
 
+#include "Bench.h"
 #include "Loader.h"
 #include "ReplyDelays.h"
 #include "ReplyFaults.h"
@@ -19,6 +20,7 @@ struct TSimOptions {
     TReplyDelays replyDelays;
     std::optional<int> dropAfter; // answered exchanges before the line vanishes
     QList<int> unusedSlots;       // read back as not in use, still counted by the status
+    TBench bench;
     bool verbose = false;
     TLoaderOptions loader;
 };

@@ -70,6 +70,7 @@ TSimServer::TSimServer(const TSimOptions &options)
     FInstrument.setOccupied(options.occupied);
     for (int slot : options.unusedSlots)
         FInstrument.setSlotUnused(slot);
+    FInstrument.setBench(options.bench);
     FReceiver.ResetProtocol();
 }
 
@@ -239,6 +240,16 @@ void TSimServer::applyControl(const QString &line)
         break;
     case TKind::Loader:
         reply(QStringLiteral("ok loader ") + FLoader.status(Clock::now()));
+        return;
+    case TKind::Resistor:
+    case TKind::HeaterLoad: {
+        TBench bench = FInstrument.bench();
+        (command->kind == TKind::Resistor ? bench.resistorOhm : bench.heaterLoadOhm) = command->ohms;
+        FInstrument.setBench(bench);
+        break;
+    }
+    case TKind::Bench:
+        reply(QStringLiteral("ok bench ") + BenchText(FInstrument.bench(), FInstrument.heaterTruth()));
         return;
     case TKind::Drop:
     case TKind::Quit:

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <array>
+
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -106,6 +108,8 @@ private slots:
     void clearingEmptiesTheMemory();
     void liveReadingsFollowTheSetPoints_data();
     void liveReadingsFollowTheSetPoints();
+    void benchCalibrationRemovesTheError_data();
+    void benchCalibrationRemovesTheError();
 
     void exchangesOverTheLine();
     void faultsFromTheControlChannel_data();
@@ -115,6 +119,7 @@ private slots:
     void lineVanishes();
     void unusedSlots_data();
     void unusedSlots();
+    void benchFromTheControlChannel();
 };
 
 // ---- Stored measurements ----
@@ -391,6 +396,68 @@ void TestSim::liveReadingsFollowTheSetPoints()
     QVERIFY(r.battery >= 68 && r.battery <= 74);
 }
 
+// A two-point calibration as the procedure makes it: at each point the
+// counts the instrument reports and the true value. Before it the readings
+// are a little off; after it they are right within the converter's noise.
+void TestSim::benchCalibrationRemovesTheError_data()
+{
+    QTest::addColumn<bool>("resistance"); // else the heater current
+    QTest::addColumn<double>("factoryErrorAtLeast");
+    QTest::addColumn<double>("calibratedErrorBelow");
+    QTest::newRow("resistance, mOhm") << true << 100.0 << 5.0;
+    QTest::newRow("heater current, 0.01 mA") << false << 5.0 << 3.0;
+}
+
+void TestSim::benchCalibrationRemovesTheError()
+{
+    QFETCH(bool, resistance);
+    QFETCH(double, factoryErrorAtLeast);
+    QFETCH(double, calibratedErrorBelow);
+    TInstrument instrument(0, 1);
+    TServiceSettings service = payloadOf<TServiceSettings>(*instrument.answer(block({0x02})));
+
+    struct TPoint {
+        double truth;   // mOhm or 0.01 mA
+        double counts;  // mean of the converter counts
+        double reading; // mean of the reported value
+    };
+    // Sets the bench to point n (0 low, 1 high) and averages 20 readings.
+    auto measure = [&](int n) {
+        if (resistance) {
+            instrument.setBench({std::array{882.2, 1309.0}[n], 10.0});
+        } else {
+            instrument.setBench({std::nullopt, 10.0});
+            instrument.answer(block({0x49, std::array{10, 40}[n]}));
+            instrument.answer(block({0x48, std::array{100, 400}[n] & 0xFF, std::array{100, 400}[n] >> 8}));
+        }
+        TPoint p{resistance ? *instrument.bench().resistorOhm * 1000 : instrument.heaterTruth().heaterMilliamps * 100,
+                 0, 0};
+        for (int i = 0; i < 20; ++i) {
+            const TRealtime r = payloadOf<TRealtime>(*instrument.answer(block({0x07})));
+            p.counts += (resistance ? double(r.adc_resistance) : double(r.adc_current)) / 20;
+            p.reading += (resistance ? double(r.resistance) : double(r.current)) / 20;
+        }
+        return p;
+    };
+    const TPoint low = measure(0), high = measure(1);
+    QVERIFY2(std::abs(low.reading - low.truth) >= factoryErrorAtLeast ||
+                 std::abs(high.reading - high.truth) >= factoryErrorAtLeast,
+             "the factory state is already exact");
+
+    if (resistance)
+        service.cd.resistance = TCalibrate_r{uint32_t(std::lround(low.counts)), uint32_t(std::lround(high.counts)),
+                                             uint32_t(std::lround(low.truth)), uint32_t(std::lround(high.truth))};
+    else
+        service.cd.current = TCalibrate_i{uint32_t(std::lround(low.truth)), uint32_t(std::lround(high.truth)),
+                                          uint32_t(std::lround(low.counts)), uint32_t(std::lround(high.counts))};
+    QByteArray write = block({0x42});
+    write += bytesOf(service);
+    QVERIFY(instrument.answer(write));
+    for (const TPoint &p : {measure(0), measure(1)})
+        QVERIFY2(std::abs(p.reading - p.truth) < calibratedErrorBelow,
+                 qPrintable(QStringLiteral("%1 read as %2").arg(p.truth).arg(p.reading)));
+}
+
 // ---- Over the pseudo-terminal ----
 
 void TestSim::exchangesOverTheLine()
@@ -507,6 +574,32 @@ void TestSim::lineVanishes()
     QVERIFY(line.waitForHangUp(3s));
     QVERIFY(sim.waitForExit());
     QCOMPARE(sim.exitCode(), 0);
+}
+
+void TestSim::benchFromTheControlChannel()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({"--no-pacing", "--heater-load", "10"}), qPrintable(sim.errorString()));
+    QCOMPARE(sim.control("bench"), QStringLiteral("ok bench resistor=none heater-load=10 heater-mv=0 heater-ma=0"));
+    QCOMPARE(sim.control("resistor 882.2"), QStringLiteral("ok resistor 882.2"));
+    for (const char *refused : {"resistor 0", "resistor -5", "heater-load ohm", "resistor", "bench now"})
+        QVERIFY2(sim.control(refused).startsWith("error"), refused);
+
+    // The heater follows the set-points; the line's live readings follow the bench.
+    RawLineClient line;
+    QVERIFY(line.open(sim.devicePath()));
+    QVERIFY(line.send(block({0x49, 10})));
+    QVERIFY(line.send(block({0x48, 100, 0})));
+    QVERIFY(line.send(block({0x07})));
+    const QList<QByteArray> replies = line.receive(2s, 3);
+    QCOMPARE(replies.size(), 3);
+    const TRealtime r = payloadOf<TRealtime>(replies.last());
+    QVERIFY2(std::abs(r.resistance - 882200.0) < 1000, QByteArray::number(r.resistance));
+    const QString bench = sim.control("bench");
+    QVERIFY2(bench.startsWith("ok bench resistor=882.2 heater-load=10 heater-mv=1003 heater-ma=100.3"),
+             qPrintable(bench));
+    QVERIFY2(std::abs(r.current - 10030.0) < 100, QByteArray::number(r.current));
+    QCOMPARE(sim.control("resistor none"), QStringLiteral("ok resistor none"));
 }
 
 void TestSim::unusedSlots_data()
