@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "AgilentConnection.h"
+#include "CalibrationProcedure.h"
 #include "CommsData.h"
 #include "ErasingForm.h"
 #include "ProgramIcon.h"
@@ -75,6 +76,7 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
         RunGuarded(*FDialogs, [&] { NewPeltaRealtime(r); });
     };
     FPeltaHandler->OnNewPeltaStatus = [this](TPeltaStatus s) { RunGuarded(*FDialogs, [&] { NewPeltaStatus(s); }); };
+    CreateCalibration();
 
     RestoreWindowState();
 
@@ -115,6 +117,8 @@ TMainForm::~TMainForm()
     FAgilentConnector.reset(); // disconnects
     FPeltaHandler->SetOnline(false);
     FPeltaHandler.reset(); // joins the thread before the link it uses goes away
+    FCalibration.reset();
+    FCalibrationPage.reset();
     FCommsData.reset();
     FExcelFileDataModule.reset();
     FExcelData.reset();

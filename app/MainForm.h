@@ -6,7 +6,6 @@
 #pragma once
 
 #include "AgilentHandler.h"
-#include "CalResult.h"
 #include "CalibrationRecord.h"
 #include "Ticks.h"
 #include "PeltaHandler.h"
@@ -32,6 +31,9 @@ class QTabWidget;
 class QListView;
 class QTableView;
 class TAgilentConnection;
+class TCalibrationEngine;
+class TCalibrationPage;
+class TMainFormCalibrationPage;
 class TCommsData;
 class TExcelData;
 class TExcelFileDataModule;
@@ -99,10 +101,11 @@ public:
     TMeasurementListModel &Measurements() { return *FMeasurements; }
     TSummaryModel &Summary() { return *FSummary; }
     TMeasurementCharts &Charts() { return *FCharts; }
-    TRealtime SlowRealtimedata{};
     // A firmware transfer runs: its action is not entered a second time.
     bool InBtn = false;
-    TCalResult AsReceived, AfterAdjustment; // results of the two calibration passes
+    // The calibration procedure: its pass and step, the filtered live
+    // readings and the results of both passes (AsReceived, AfterAdjustment).
+    TCalibrationEngine &Calibration() { return *FCalibration; }
 
     // The certificate from the Service page and both results, after the
     // technician answered Yes to CreateReportQuestion: written to the user
@@ -196,6 +199,13 @@ private:
     void FlashFirmwareProgress(QObject *Sender, uint32_t Progress, uint32_t MaxProgress, bool Error,
                                const QString &Status, bool &Cancel);
 
+    // Calibration procedure handlers.
+    friend class TMainFormCalibrationPage;
+    void CreateCalibration();
+    void StartCalibrationActionExecute();
+    void AcceptMeasurementActionExecute();
+    void DiscardMeasurementActionExecute();
+
     // Adjustment factor handlers.
     bool BusyExchange(const std::function<void()> &exchange);
     void GetCalibrationConstantsActionExecute();
@@ -256,4 +266,7 @@ private:
     std::unique_ptr<TPeltaHandler> FPeltaHandler;
     std::chrono::milliseconds FFirmwareTick;
     QActionGroup *FTransferLockedActions = nullptr; // disabled while a firmware transfer runs
+
+    std::unique_ptr<TCalibrationPage> FCalibrationPage; // the page and devices as the procedure sees them
+    std::unique_ptr<TCalibrationEngine> FCalibration;
 };

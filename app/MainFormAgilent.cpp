@@ -3,6 +3,7 @@
 #include "MainForm.h"
 
 #include "AgilentConnection.h"
+#include "CalibrationProcedure.h"
 #include "Indicator.h"
 #include "MeasurementListModel.h"
 #include "NumberText.h"
@@ -135,6 +136,7 @@ void TMainForm::NewAgilentData(const TAgilentRealtime &RealtimeData)
     // one follows within a cycle.
     try {
         ServicePage->edAgilentValue->setText(NumberText(RealtimeData.MeasuredResult, FMeasurements->Locale()));
+        FCalibration->NewAgilentData(RealtimeData);
     } catch (...) {
     }
 }

@@ -2,6 +2,7 @@
 #include "MainForm.h"
 
 #include "CalibrationCertificate.h"
+#include "CalibrationProcedure.h"
 #include "CertificateNames.h"
 #include "ExcelData.h"
 #include "Folders.h"
@@ -33,8 +34,8 @@ void TMainForm::MakeCalibrationReport()
     record.date = QDate::currentDate();
     record.newFromFactory = ServicePage->cbNewFromfactory->isChecked();
     record.referenceMeter = SelectedReferenceMeter();
-    record.asReceived = AsReceived;
-    record.afterAdjustment = AfterAdjustment;
+    record.asReceived = FCalibration->AsReceived;
+    record.afterAdjustment = FCalibration->AfterAdjustment;
     request.templateFolders = CertificateTemplateFolders();
     request.fileName = QDir(UserFilesPath()).filePath(CertificateFileName(record.serialNumber, record.date));
     request.locale = QLocale();

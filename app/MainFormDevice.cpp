@@ -2,6 +2,7 @@
 // cable events, polling and its indicator, and setting the clock.
 #include "MainForm.h"
 
+#include "CalibrationProcedure.h"
 #include "ClockSetting.h"
 #include "CommsData.h"
 #include "Indicator.h"
@@ -174,15 +175,5 @@ void TMainForm::NewPeltaStatus(TPeltaStatus PeltaStatus)
 
 void TMainForm::NewPeltaRealtime(const TRealtime &Realtimedata)
 {
-    SlowRealtimedata = Realtimedata;
-    TServicePage &page = *ServicePage;
-    page.edRRealtime->setText(QString::number(Realtimedata.resistance));
-    page.edRCounts->setText(QString::number(Realtimedata.adc_resistance));
-    page.edTRealtime->setText(QString::number(Realtimedata.temperature));
-    page.edURealtime->setText(QString::number(Realtimedata.pwm_voltage * 100));
-    page.edUCounts->setText(QString::number(Realtimedata.pwm));
-    page.edIRealtime->setText(QString::number(Realtimedata.current));
-    page.edICounts->setText(QString::number(Realtimedata.adc_current));
-    page.edVBATTRealtime->setText(QString::number(Realtimedata.battery));
-    page.edVBattCounts->setText(QString::number(Realtimedata.adc_battery));
+    FCalibration->NewPeltaRealtime(Realtimedata);
 }

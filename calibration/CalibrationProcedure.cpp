@@ -25,26 +25,45 @@ TCalibrationEngine::TCalibrationEngine(TCalibrationPage &page, TCalibrationOptio
 
 void TCalibrationEngine::ShowInstruction() { FPage.ShowInstruction(CalibrationStepText(FState)); }
 
+template <class F> void TCalibrationEngine::AsOneStep(F step)
+{
+    if (FStepUnderWay)
+        return;
+    FStepUnderWay = true;
+    struct TEnd {
+        bool &flag;
+        ~TEnd() { flag = false; }
+    } end{FStepUnderWay};
+    step();
+}
+
 // ------------------------------------------------------------------ actions
 
 void TCalibrationEngine::Start()
 {
-    FProcedure = tcpAsReceived;
-    FPage.ShowPhase(AsReceivedPhaseText);
-    SetState(tcsConnectRLowAgilent);
-    ShowInstruction();
-    FPage.ShowInstructionPage(TCalPage::RLow);
-    FPage.SetPollerOnline(true);
-    FPage.SetOnlineTicked(FPage.PollerOnline());
-    // A new calibration: a record of its own from the first pass end on.
-    FStarted = FOptions.now();
-    FFirstPassEnded = FSecondPassEnded = false;
-    FRecordPath.clear();
+    AsOneStep([this] {
+        FProcedure = tcpAsReceived;
+        FPage.ShowPhase(AsReceivedPhaseText);
+        SetState(tcsConnectRLowAgilent);
+        ShowInstruction();
+        FPage.ShowInstructionPage(TCalPage::RLow);
+        FPage.SetPollerOnline(true);
+        FPage.SetOnlineTicked(FPage.PollerOnline());
+        // A new calibration: a record of its own from the first pass end on.
+        FStarted = FOptions.now();
+        FFirstPassEnded = FSecondPassEnded = false;
+        FRecordPath.clear();
+    });
+}
+
+void TCalibrationEngine::Next()
+{
+    AsOneStep([this] { DoNext(); });
 }
 
 // The new state is stored first; a failing heater command then skips what
 // follows, the refresh of the instruction included.
-void TCalibrationEngine::Next()
+void TCalibrationEngine::DoNext()
 {
     switch (FState) {
     case tcsIdle:
@@ -107,7 +126,7 @@ void TCalibrationEngine::Next()
         SetState(tcsConnectTimebase);
         FPage.ShowInstructionPage(TCalPage::Timebase);
         FPage.SetReferenceQuantity(tamFrequency);
-        PWMoff();
+        ApplyPwm(0);
         break;
     case tcsConnectTimebase:
         if (FProcedure == tcpAsReceived)
@@ -178,35 +197,42 @@ void TCalibrationEngine::WriteRecord()
 
 void TCalibrationEngine::Abort()
 {
-    FProcedure = tcpIdle;
-    FPage.ShowPhase(IdlePhaseText);
-    SetState(tcsIdle);
-    ShowInstruction();
-    FPage.ShowInstructionPage(TCalPage::RLow);
+    AsOneStep([this] {
+        FProcedure = tcpIdle;
+        FPage.ShowPhase(IdlePhaseText);
+        SetState(tcsIdle);
+        ShowInstruction();
+        FPage.ShowInstructionPage(TCalPage::RLow);
+    });
 }
 
 void TCalibrationEngine::Jump(TCalJump jump)
 {
+    AsOneStep([this, jump] { DoJump(jump); });
+}
+
+void TCalibrationEngine::DoJump(TCalJump jump)
+{
     switch (jump) {
     case TCalJump::RLowAgilent:
-        PWMoff();
+        ApplyPwm(0);
         FPage.ShowInstructionPage(TCalPage::RLow);
         SetState(tcsMeasureRLowAgilent);
         FPage.SetReferenceQuantity(tamResistance);
         break;
     case TCalJump::RLowPelta:
-        PWMoff();
+        ApplyPwm(0);
         FPage.ShowInstructionPage(TCalPage::RLow);
         SetState(tcsMeasureRLowPelta);
         break;
     case TCalJump::RHighAgilent:
-        PWMoff();
+        ApplyPwm(0);
         FPage.ShowInstructionPage(TCalPage::RHigh);
         SetState(tcsMeasureRHighAgilent);
         FPage.SetReferenceQuantity(tamResistance);
         break;
     case TCalJump::RHighPelta:
-        PWMoff();
+        ApplyPwm(0);
         FPage.ShowInstructionPage(TCalPage::RHigh);
         SetState(tcsMeasureRHighPelta);
         break;
@@ -228,7 +254,7 @@ void TCalibrationEngine::Jump(TCalJump jump)
         break;
     }
     case TCalJump::Frequency:
-        PWMoff();
+        ApplyPwm(0);
         SetState(tcsMeasureTimebaseReceived);
         FPage.ShowInstructionPage(TCalPage::Timebase);
         FPage.SetReferenceQuantity(tamFrequency);
@@ -239,9 +265,15 @@ void TCalibrationEngine::Jump(TCalJump jump)
 
 // ---------------------------------------------------------------------- PWM
 
-void TCalibrationEngine::PWMControlClick() { ApplyPwm(PwmOfItem(FPage.SelectedPwmItem())); }
+void TCalibrationEngine::PWMControlClick()
+{
+    AsOneStep([this] { ApplyPwm(PwmOfItem(FPage.SelectedPwmItem())); });
+}
 
-void TCalibrationEngine::PWMoff() { ApplyPwm(0); }
+void TCalibrationEngine::PWMoff()
+{
+    AsOneStep([this] { ApplyPwm(0); });
+}
 
 // The poller pauses so that no poll waits in the link while the heater
 // changes; after a failed command it stays off line until "On line" is used.
@@ -265,7 +297,7 @@ void TCalibrationEngine::ApplyPwm(uint16_t value)
 void TCalibrationEngine::SelectAndApplyPwm(int item)
 {
     FPage.SelectPwmItem(item);
-    PWMControlClick();
+    ApplyPwm(PwmOfItem(FPage.SelectedPwmItem()));
 }
 
 void TCalibrationEngine::HeaterVoltage(uint8_t voltage) { FPage.SetVoltage(voltage); }

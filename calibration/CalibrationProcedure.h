@@ -36,12 +36,16 @@ public:
     // The record of the calibration under way; empty before the first pass end.
     QString RecordPath() const { return FRecordPath; }
 
+    // The technician's actions. The pause before a PWM command keeps the
+    // window's events running; an action asked for while another one is
+    // still under way is ignored, so a second press cannot interleave.
     void Start();                 // "&Start calibration"
     void Next();                  // "&Next calibration step"
     void Abort();                 // "&Abort calibration measurement"
     void Jump(TCalJump jump);     // the pop-up menu
     void PWMControlClick();       // the technician clicked an item of "PWM Control"
     void PWMoff();
+    bool StepUnderWay() const { return FStepUnderWay; }
 
     // The pollers' readings, on the main thread.
     void NewPeltaRealtime(const TRealtime &Realtimedata);
@@ -51,6 +55,9 @@ public:
     TCalResult CopyResults() const;
 
 private:
+    template <class F> void AsOneStep(F step);
+    void DoNext();
+    void DoJump(TCalJump jump);
     void SetState(TCalibrationProcedureState state) { FState = state; }
     void ShowInstruction();
     void ApplyPwm(uint16_t value);
@@ -69,4 +76,5 @@ private:
     bool FFirstPassEnded = false;
     bool FSecondPassEnded = false;
     QString FRecordPath;
+    bool FStepUnderWay = false;
 };

@@ -2,6 +2,7 @@
 // headless, with every message box answered by a script.
 #include "AgilentConnection.h"
 #include "CalibrationCertificate.h"
+#include "CalibrationProcedure.h"
 #include "ClockSetting.h"
 #include "ErasingForm.h"
 #include "ReadingForm.h"
@@ -462,8 +463,8 @@ void TestMainForm::calibrationReport()
     form.ServicePage->edCalTech->setText("J. Verhoeven");
     TCalResult result;
     result.AgilentRLow = 882.2, result.PeltaRLow = 882.6, result.AgilentFHigh = 1.0004;
-    form.AsReceived = result;
-    form.AfterAdjustment = result;
+    form.Calibration().AsReceived = result;
+    form.Calibration().AfterAdjustment = result;
     const QDir certificates(UserFilesPath());
 
     // Nothing is written without a reference meter.

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 class TRecordingPage : public TCalibrationPage {
 public:
@@ -78,7 +79,13 @@ public:
         ticked = t;
         log << QStringLiteral("tick %1").arg(t ? 1 : 0);
     }
-    void Pause(std::chrono::milliseconds d) override { log << QStringLiteral("pause %1").arg(d.count()); }
+    std::function<void()> duringPause; // what happens while the pause keeps events running
+    void Pause(std::chrono::milliseconds d) override
+    {
+        log << QStringLiteral("pause %1").arg(d.count());
+        if (duringPause)
+            duringPause();
+    }
     void BeginBusy() override { log << QStringLiteral("busy"); }
     void EndBusy() override { log << QStringLiteral("unbusy"); }
     void SetPWM(uint16_t pwm) override

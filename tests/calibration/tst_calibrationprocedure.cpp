@@ -80,6 +80,7 @@ private slots:
     void failingHeaterCommands();
     void pwmControl_data();
     void pwmControl();
+    void actionsDuringThePauseAreIgnored();
     void records();
     void recordFailureDoesNotStop();
 };
@@ -352,6 +353,33 @@ void TestCalibrationProcedure::pwmControl()
     f.engine.PWMoff();
     QCOMPARE(f.page.pwmItem, item);
     QVERIFY(f.page.log.contains("pwm 0"));
+}
+
+void TestCalibrationProcedure::actionsDuringThePauseAreIgnored()
+{
+    TFixture f;
+    Drive(f.engine, f.page, "start next*8");
+    // The technician presses again while the step waits before its PWM command.
+    f.page.duringPause = [&] {
+        QVERIFY(f.engine.StepUnderWay());
+        f.engine.Next();
+        f.engine.Jump(TCalJump::Frequency);
+        f.engine.Abort();
+        f.engine.Start();
+        f.engine.PWMControlClick();
+    };
+    f.page.log.clear();
+    f.engine.Next();
+    QCOMPARE(f.page.log, QStringList{"select 1"} << Expand({"pwm(100)"}, true) << "voltage 10" << "instruction");
+    QCOMPARE(f.engine.CalibrationProcedureState(), tcsMeasureILow);
+    QVERIFY(!f.engine.StepUnderWay());
+    // A failed step does not leave the procedure locked.
+    f.page.duringPause = nullptr;
+    f.page.failPwm = true;
+    QVERIFY_THROWS_EXCEPTION(EConnectionException, f.engine.PWMControlClick());
+    QVERIFY(!f.engine.StepUnderWay());
+    f.engine.Next();
+    QCOMPARE(f.engine.CalibrationProcedureState(), tcsConnect10OhmIHigh);
 }
 
 void TestCalibrationProcedure::records()
