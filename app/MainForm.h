@@ -135,6 +135,7 @@ public:
     QWidget *MemoryPage, *ConnectionPage, *ToolsPage, *AboutPage;
     TServicePage *ServicePage;
     QSplitter *MemorySplitter; // the list beside the measurement view
+    static constexpr int MeasurementListWidth = 209; // as designed, until the user widens it
     QListView *CheckListBox;
     QTabWidget *MemoryPageControl;
     TSummaryGrid *ValueListEditor;
@@ -180,6 +181,8 @@ private:
     QString ConnectedText() const;
     void NewPeltaStatus(TPeltaStatus PeltaStatus);
     void NewPeltaRealtime(const TRealtime &Realtimedata);
+    // Empties the Service page's live fields when the readings stop for good.
+    void ClearLiveReadings();
     bool FormCloseQuery();
 
     // Reference meter handlers.

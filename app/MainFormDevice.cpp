@@ -112,6 +112,7 @@ QString TMainForm::ConnectedText() const { return QStringLiteral("Pelta connecte
 void TMainForm::DisconnectPeltaActionExecute()
 {
     FCommsData->Disconnect();
+    ClearLiveReadings();
     SetStatusText(QStringLiteral("Pelta not connected"));
     SetAllowances();
 }
@@ -136,6 +137,7 @@ void TMainForm::CableAttached()
 void TMainForm::CableDetached()
 {
     FCommsData->Disconnect();
+    ClearLiveReadings();
     SetStatusText(QStringLiteral("Pelta not detected"));
     SetAllowances();
 }
@@ -163,14 +165,26 @@ void TMainForm::NewPeltaStatus(TPeltaStatus PeltaStatus)
         break;
     case csNoContact:
         indicator->SetColor(QColor(128, 0, 0));
+        ClearLiveReadings();
         break;
     case csUnexpectedDisconnect:
         indicator->SetColor(QColor(0, 0, 0));
+        ClearLiveReadings();
         // Re-arm while still wanted; a firmware transfer re-arms when it ends.
         if (!InBtn)
             FPeltaHandler->SetOnline(PeltaOnlineAction->isChecked());
         break;
     }
+}
+
+void TMainForm::ClearLiveReadings()
+{
+    // Readings that no longer come in must not pass for current ones. The
+    // poller's pauses (off line, gray) keep them: the instrument is still there.
+    TServicePage &page = *ServicePage;
+    for (QLineEdit *field : {page.edRRealtime, page.edRCounts, page.edTRealtime, page.edURealtime, page.edUCounts,
+                             page.edIRealtime, page.edICounts, page.edVBATTRealtime, page.edVBattCounts})
+        field->clear();
 }
 
 void TMainForm::NewPeltaRealtime(const TRealtime &Realtimedata)

@@ -257,7 +257,7 @@ QWidget *TMainForm::CreateMemoryPage()
     HeaterCurrentChart->setObjectName(QStringLiteral("HeaterCurrentChart"));
     MemoryPageControl->addTab(HeaterCurrentChart, MenuImage(50), QStringLiteral("&Current measurement"));
     splitter->addWidget(MemoryPageControl);
-    splitter->setSizes({209, 757});
+    splitter->setSizes({MeasurementListWidth, 757});
     splitter->setStretchFactor(1, 1);
     return splitter;
 }

@@ -37,7 +37,9 @@ void TMainForm::RestoreWindowState()
     bool maximized = false;
     RunGuarded(*FDialogs, [&] {
         FGlobalData->RecallFormSizePosition(this);
-        // The list's panel size gives its width beside the measurement view.
+        // The list's panel size gives its width beside the measurement view;
+        // without one it keeps its designed width.
+        CheckListBox->resize(MeasurementListWidth, CheckListBox->height());
         FGlobalData->RecallPanelSize(CheckListBox);
         const int listWidth = CheckListBox->width();
         const QList<int> sizes = MemorySplitter->sizes();

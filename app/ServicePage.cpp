@@ -17,6 +17,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -58,7 +59,17 @@ QLineEdit *addField(QGridLayout *grid, int row, int column, const QString &capti
 
 TServicePage::TServicePage(const TServicePageActions &actions, QWidget *parent) : QWidget(parent)
 {
-    auto *page = new QGridLayout(this);
+    // The page scrolls where the window is smaller than the page wants:
+    // the window itself has to fit small screens and large scaling.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("ServicePageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto *content = new QWidget;
+    auto *page = new QGridLayout(content);
 
     // Top: technician and serial number.
     auto *top = new QGridLayout;
@@ -232,6 +243,7 @@ TServicePage::TServicePage(const TServicePageActions &actions, QWidget *parent) 
     page->addWidget(PeltaGroup, 3, 0, 1, 3);
     page->setColumnStretch(0, 2);
     page->setColumnStretch(2, 3);
+    scroll->setWidget(content);
 }
 
 TFactorTexts TServicePage::FactorTexts() const

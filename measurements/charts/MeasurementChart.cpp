@@ -312,7 +312,8 @@ void TMeasurementChart::UpdateTitle()
         }
     }
     lines.append(line.toHtmlEscaped());
-    setTitle(lines.join(QStringLiteral("<br>")));
+    // Centred line by line, as a title on one line is.
+    setTitle(QStringLiteral("<div align=\"center\">") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</div>"));
 }
 
 void TMeasurementChart::Settle()

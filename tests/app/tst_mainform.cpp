@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QUrl>
 #include <QProgressBar>
@@ -103,6 +104,7 @@ private slots:
     void measurementFiles();
     void keyboard();
     void placeAndStateKept();
+    void fitsSmallScreens();
 
 private:
     std::unique_ptr<TMainForm> window(const QStringList &parameters);
@@ -332,9 +334,11 @@ void TestMainForm::pollingIndicator()
     QCOMPARE(colours.first(), Black);
     QVERIFY(form->PeltaHandler().Online());
 
-    // Unticking stops it: gray.
+    // Unticking stops it: gray. The readings stay: a pause of polling is
+    // no lost instrument.
     form->PeltaOnlineAction->trigger();
     QVERIFY(QTest::qWaitFor([&] { return indicator->Color() == Gray; }, 3000));
+    QVERIFY(!form->ServicePage->edTRealtime->text().isEmpty());
 }
 
 void TestMainForm::linkLostWhilePolling()
@@ -350,6 +354,9 @@ void TestMainForm::linkLostWhilePolling()
     QVERIFY(QTest::qWaitFor([&] { return !form->CommsData().Connected(); }, 3000));
     QVERIFY(QTest::qWaitFor([&] { return indicator->Color() == Gray; }, 3000));
     QCOMPARE(form->StatusText(), QStringLiteral("Pelta not detected"));
+    // The last readings do not stay on show as if current.
+    QVERIFY(form->ServicePage->edTRealtime->text().isEmpty());
+    QVERIFY(form->ServicePage->edVBATTRealtime->text().isEmpty());
     QVERIFY(form->ServicePage->cbPeltaOnline->isChecked());
     QVERIFY(!form->ServicePage->cbPeltaOnline->isEnabled());
     QVERIFY(!form->PeltaHandler().Online());
@@ -882,7 +889,7 @@ void TestMainForm::placeAndStateKept()
 
         form->resize(760, 560);
         form->PageControl->setCurrentWidget(form->MemoryPage);
-        form->MemorySplitter->setSizes({300, 400});
+        form->MemorySplitter->setSizes({150, 600});
         form->ValueListEditor->setColumnWidth(0, 410);
     }
     {
@@ -890,7 +897,7 @@ void TestMainForm::placeAndStateKept()
         // is kept unless it is below the window's minimum.
         auto form = window({});
         form->PageControl->setCurrentWidget(form->MemoryPage);
-        QCOMPARE(form->MemorySplitter->sizes().first(), 300);
+        QCOMPARE(form->MemorySplitter->sizes().first(), 150);
         QCOMPARE(form->ValueListEditor->columnWidth(0), 410);
         QCOMPARE(form->size(), QSize(760, 560).expandedTo(form->minimumSizeHint()));
         form->showMaximized();
@@ -903,6 +910,35 @@ void TestMainForm::placeAndStateKept()
         // The size to come back to is the normal one, not the screen's.
         QCOMPARE(settings.ReadInteger("MainForm", "Width", 0), QSize(760, 560).expandedTo(form->minimumSizeHint()).width());
         QCOMPARE(settings.ReadInteger("MainForm", "Maximized", 0), 1);
+    }
+}
+
+void TestMainForm::fitsSmallScreens()
+{
+    // The client area a window has on 1366 x 768 at 125 % (1093 x 614) and
+    // on 1280 x 720 at 100 %, less a panel and a title bar of 30 each.
+    const QSize at125(1093, 614 - 60), at100(1280, 720 - 60);
+    for (const QStringList &parameters : {QStringList{}, QStringList{"/service"}}) {
+        auto form = window(parameters);
+        const QSize smallest = form->minimumSizeHint().expandedTo(form->minimumSize());
+        QVERIFY2(smallest.width() <= at125.width() && smallest.height() <= at125.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(smallest.width()).arg(smallest.height())));
+        QVERIFY(smallest.width() <= at100.width() && smallest.height() <= at100.height());
+        if (!form->ServiceAllowed())
+            continue;
+        // There the Service page scrolls, every field within reach.
+        form->resize(smallest);
+        form->PageControl->setCurrentWidget(form->ServicePage);
+        auto *scroll = form->ServicePage->findChild<QScrollArea *>(QStringLiteral("ServicePageScroll"));
+        QVERIFY(scroll);
+        QVERIFY(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
+        scroll->ensureWidgetVisible(form->ServicePage->cbPeltaOnline);
+        QVERIFY(QTest::qWaitFor([&] {
+            const QRect shown = scroll->viewport()->rect();
+            const QRect box(form->ServicePage->cbPeltaOnline->mapTo(scroll->viewport(), QPoint(0, 0)),
+                            form->ServicePage->cbPeltaOnline->size());
+            return shown.contains(box);
+        }));
     }
 }
 

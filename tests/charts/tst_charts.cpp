@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QValueAxis>
 
@@ -355,6 +356,9 @@ void TestCharts::longTitleWraps()
     chart.resize(500, 400);
     QVERIFY(chart.title().contains(QStringLiteral("<br>")));
     QString joined = chart.title();
+    // Each line centred, as a title on one line is.
+    QVERIFY(joined.startsWith(QStringLiteral("<div align=\"center\">")));
+    joined.remove(QRegularExpression(QStringLiteral("</?div[^>]*>")));
     joined.replace(QStringLiteral("<br>"), QStringLiteral(" "));
     QCOMPARE(joined, chart.TitleText());
     chart.resize(3000, 400);
