@@ -420,8 +420,9 @@ void TestMainForm::referenceMeter()
     QCOMPARE(form->AgilentLabel->text(), QStringLiteral("Connected"));
     QVERIFY(form->StartCalibrationAction->isEnabled()); // instrument and meter connected
     QVERIFY(QTest::qWaitFor([&] { return form->ServicePage->edAgilentValue->text() == "1250"; }, 3000));
-    QCOMPARE(form->MeasuredValueLabel->text(), QStringLiteral("Reading"));
-    QCOMPARE(indicator->Color(), Green);
+    // The poller hands over the reading before its change of state.
+    QTRY_COMPARE(form->MeasuredValueLabel->text(), QStringLiteral("Reading"));
+    QTRY_COMPARE(indicator->Color(), Green);
     QVERIFY(meter.waitForOtherLine("received: DISP:WIND2:TEXT \"reference\""));
     const int shown = FDialogs.shown.size();
     form->ConnectAgilentAction->trigger(); // connected: nothing happens, nothing is shown
