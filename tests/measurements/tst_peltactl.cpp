@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +60,7 @@ private slots:
     void readIntoNewFile();
     void readMergesIntoExistingFile();
     void readingTwiceAddsNothing();
+    void readStopsOnCtrlC();
     void occupiedReadsNothing();
     void unreadableFileIsNeverOverwritten();
     void deviceFailureLeavesFileAlone();
@@ -107,6 +109,40 @@ void TestPeltactl::readIntoNewFile()
     for (const TMeasurement &m : stored)
         expected += AsRead(m);
     QCOMPARE(ReadFile(path("m.pelta")), expected);
+}
+
+void TestPeltactl::readStopsOnCtrlC()
+{
+    // As at a terminal: the progress line, then Ctrl+C, which stops the read
+    // after the slot being read and still saves what was read.
+    const QString terminal = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (terminal.isEmpty())
+        QSKIP("script(1) is needed for a terminal");
+    QVERIFY(StartSim({"--reply-delay", "0x06=400"}));
+    QProcess term;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    term.setProcessEnvironment(environment);
+    const QString command = QStringLiteral("'%1' --port '%2' read '%3'")
+                                .arg(QStringLiteral(PELTACTL_PATH), sim->devicePath(), path("m.pelta"));
+    term.start(terminal, {"-qfec", command, "/dev/null"});
+    QString shown;
+    QVERIFY(QTest::qWaitFor([&] {
+        shown += QString::fromUtf8(term.readAllStandardOutput());
+        return shown.contains(QStringLiteral("Reading measurement 3 of 5, about "));
+    }, 20000));
+    term.write("\x03"); // the terminal's interrupt key
+    QVERIFY(QTest::qWaitFor([&] { return term.state() == QProcess::NotRunning; }, 20000));
+    shown += QString::fromUtf8(term.readAllStandardOutput());
+    QCOMPARE(term.exitCode(), 0);
+    const QByteArray saved = ReadFile(path("m.pelta"));
+    const int kept = int(saved.size() / sizeof(TMeasurement));
+    QVERIFY2(kept >= 3 && kept < 5, qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("%1 measurement(s) collected.").arg(kept)), qPrintable(shown));
+    QByteArray expected;
+    for (const TMeasurement &m : stored.first(kept))
+        expected += AsRead(m);
+    QVERIFY(saved == expected);
 }
 
 void TestPeltactl::readMergesIntoExistingFile()
