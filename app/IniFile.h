@@ -2,11 +2,12 @@
 // Section and key names compare without regard to case. Writing changes a
 // key where it stands, or adds it at the end of its section (the section at
 // the end of the file), and reaches the file at once; lines it does not
-// touch, comments included, stay as they were.
+// touch, comments included, stay byte for byte as they were (TIniDocument).
 #pragma once
 
+#include "IniDocument.h"
+
 #include <QString>
-#include <QStringList>
 
 #include <stdexcept>
 
@@ -32,11 +33,8 @@ public:
     void WriteInteger(const QString &section, const QString &key, int value);
 
 private:
-    qsizetype SectionLine(const QString &section) const;
-    qsizetype KeyLine(qsizetype sectionLine, const QString &key) const;
-    qsizetype SectionEnd(qsizetype sectionLine) const;
     void Save() const;
 
     QString FFileName;
-    QStringList FLines;
+    TIniDocument FDocument;
 };

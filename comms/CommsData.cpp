@@ -123,17 +123,10 @@ void TCommsData::SerialPortReceive(const QByteArray &Buffer)
     bool replyComplete = false;
     {
         std::lock_guard guard(FReceiverLock);
-        for (const char c : Buffer) {
-            const auto b = static_cast<uint8_t>(c);
-            // Only the loader acknowledges; outside a transfer an "A" is just a byte.
-            FReceivedABlockAck = FReceivedABlockAck || (FReserved && b == 0x41);
-            FReceiver.HandleByte(b);
-            // Only the reply to the request just sent counts: drop any other
-            // complete frame at once, so that a reply right behind it in the
-            // same chunk is not lost.
-            if (FReceiver.FrameComplete() && FAwaitedCode >= 0 && FReceiver.ReplyCode() != FAwaitedCode)
-                FReceiver.ResetProtocol();
-        }
+        // Only the loader acknowledges: outside a transfer an "A" is just a
+        // byte. Only the reply to the request just sent counts.
+        ReceiveChunk(FReceiver, FReserved ? &FReceivedABlockAck : nullptr, FAwaitedCode,
+                     reinterpret_cast<const uint8_t *>(Buffer.constData()), static_cast<size_t>(Buffer.size()));
         replyComplete = FAwaitedCode >= 0 && FReceiver.FrameComplete();
     }
     // A main-thread wait checks its reply after this handler returns.

@@ -99,3 +99,15 @@ bool TFrameReceiver::ValidData() const
     const uint16_t received = static_cast<uint16_t>(InputData[InputCount - 1] << 8 | InputData[InputCount - 2]);
     return received == CalcCRC(InputData, static_cast<uint16_t>(InputCount - 2));
 }
+
+void ReceiveChunk(TFrameReceiver &receiver, bool *blockAck, int awaitedCode, const uint8_t *bytes, size_t size)
+{
+    for (size_t n = 0; n < size; ++n) {
+        const uint8_t b = bytes[n];
+        if (blockAck && b == 0x41)
+            *blockAck = true;
+        receiver.HandleByte(b);
+        if (awaitedCode >= 0 && receiver.FrameComplete() && receiver.ReplyCode() != awaitedCode)
+            receiver.ResetProtocol();
+    }
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr uint8_t DLE_CHAR = 0x10;
@@ -59,3 +60,12 @@ private:
     void EnterByte(uint8_t B);
     bool ValidData() const;
 };
+
+// The receive handler's work on one chunk of received bytes, in arrival
+// order: during a firmware transfer (blockAck given) any byte 0x41 sets
+// *blockAck, the loader's acknowledgement, which only its reader clears;
+// while a reply is awaited (awaitedCode 0 to 255) a complete frame with
+// another code is dropped at once, so that a reply right behind it in the
+// same chunk is not lost. With awaitedCode -1 the first complete frame
+// stays, whatever its code.
+void ReceiveChunk(TFrameReceiver &receiver, bool *blockAck, int awaitedCode, const uint8_t *bytes, size_t size);

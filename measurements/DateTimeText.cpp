@@ -7,8 +7,16 @@ namespace {
 const QDate DayZero(1899, 12, 30);
 constexpr qint64 MsecsPerDay = 24 * 60 * 60 * 1000;
 
+// Days from day zero beyond which a value names no calendar day. Far wider
+// than any date a record can hold, and small enough that the whole days are
+// exact integers and the day arithmetic cannot overflow.
+constexpr double MostDays = 1e15;
+
 qint64 MsecsOfDay(double dateTime)
 {
+    // Not a number, or too large to have a fraction: no time of day.
+    if (!(std::abs(dateTime) <= MostDays))
+        return 0;
     // Before day zero the fraction still counts forward from midnight.
     double whole = 0;
     const double fraction = std::abs(std::modf(dateTime, &whole));
@@ -19,7 +27,12 @@ qint64 MsecsOfDay(double dateTime)
 
 QDate DateOfValue(double dateTime)
 {
-    return DayZero.addDays(static_cast<qint64>(std::trunc(dateTime)));
+    // A value outside the calendar (or not a number at all) names no day; its
+    // conversion to an integer would be undefined.
+    const double days = std::trunc(dateTime);
+    if (!(std::abs(days) <= MostDays))
+        return {};
+    return DayZero.addDays(static_cast<qint64>(days));
 }
 
 QTime TimeOfValue(double dateTime)

@@ -7,9 +7,12 @@
 #include <QString>
 #include <QTime>
 
-// The calendar day of a date-time value; the fraction is ignored.
+// The calendar day of a date-time value; the fraction is ignored. A value
+// outside the calendar, infinite or not a number gives an invalid date
+// (shown as an empty text).
 QDate DateOfValue(double dateTime);
-// The time of day of a date-time value, to the millisecond.
+// The time of day of a date-time value, to the millisecond; midnight for a
+// value outside the calendar.
 QTime TimeOfValue(double dateTime);
 
 // The user's long time format without its time-zone field: the instrument's

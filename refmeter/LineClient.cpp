@@ -109,7 +109,7 @@ void TLineClient::Connect(const QString &host, uint16_t port)
         if (error == EINPROGRESS)
             error = finishConnect(fd, deadline);
         if (error == 0) {
-            FBuffer.clear();
+            FBuffer.Clear();
             FSocket = fd;
             Report(TClientStatus::Connected);
             return;
@@ -141,7 +141,7 @@ void TLineClient::CloseSocket()
     const int fd = FSocket.exchange(-1);
     if (fd >= 0)
         ::close(fd);
-    FBuffer.clear();
+    FBuffer.Clear();
 }
 
 void TLineClient::Lost(int error)
@@ -175,7 +175,7 @@ void TLineClient::TakeAvailable()
     for (;;) {
         const ssize_t count = ::recv(FSocket.load(), chunk, sizeof chunk, MSG_DONTWAIT);
         if (count > 0) {
-            FBuffer.append(chunk, count);
+            FBuffer.Append(chunk, count);
             if (static_cast<size_t>(count) < sizeof chunk)
                 return;
         } else if (count == 0) {
@@ -225,14 +225,8 @@ QByteArray TLineClient::ReadLn(bool *timedOut)
     if (timedOut)
         *timedOut = false;
     for (;;) {
-        const qsizetype end = FBuffer.indexOf('\n');
-        if (end >= 0) {
-            QByteArray line = FBuffer.left(end);
-            FBuffer.remove(0, end + 1);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            return line;
-        }
+        if (std::optional<QByteArray> line = FBuffer.TakeLine())
+            return *line;
         // The time-out starts again whenever bytes arrive.
         if (!Fill(Clock::now() + ReadTimeout)) {
             if (timedOut)
@@ -262,10 +256,10 @@ QByteArray TLineClient::ReadNonEmptyLn(int maxEmptyLines)
 
 void TLineClient::DiscardInput()
 {
-    FBuffer.clear();
+    FBuffer.Clear();
     if (IsOpen())
         TakeAvailable();
-    FBuffer.clear();
+    FBuffer.Clear();
 }
 
 bool TLineClient::Readable(Milliseconds wait)

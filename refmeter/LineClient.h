@@ -8,6 +8,8 @@
 // lock), except IsOpen(), which any thread may ask.
 #pragma once
 
+#include "LineBuffer.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -85,7 +87,7 @@ public:
     QByteArray ReadNonEmptyLn(int maxEmptyLines);
 
     // Whether received bytes wait in the client's buffer.
-    bool HasBufferedInput() const { return !FBuffer.isEmpty(); }
+    bool HasBufferedInput() const { return !FBuffer.IsEmpty(); }
     // Drops the buffer and what the system has received, without waiting.
     void DiscardInput();
     // Whether data (or the peer's close) arrives on the socket within `wait`.
@@ -105,6 +107,6 @@ private:
     void CloseSocket();
 
     std::atomic<int> FSocket{-1};
-    QByteArray FBuffer; // received, not yet read
+    TLineBuffer FBuffer; // received, not yet read
     QString FPeer;      // "host:port", for messages
 };

@@ -17,34 +17,48 @@ double LabelStep(double span, double pixels, double minPixels, double minStep)
 {
     const double wanted = (span > 0 && pixels > 0) ? span * minPixels / pixels : minStep;
     const double least = std::max(wanted, minStep);
+    // No step fits a span or spacing that is not a positive number: no labels.
+    if (!(least > 0) || !std::isfinite(least))
+        return 0;
     double decade = std::pow(10.0, std::floor(std::log10(least)));
-    for (;;) {
+    if (!(decade > 0)) // least lies below the smallest power of ten a double holds
+        decade = least;
+    // least lies within a decade of `decade`; two rounds cover rounding errors.
+    for (int round = 0; round < 3; ++round, decade *= 10) {
         for (double factor : {1.0, 2.0, 5.0}) {
             const double step = factor * decade;
             if (step >= least * (1 - StepTolerance))
-                return step;
+                return std::isfinite(step) ? step : 0;
         }
-        decade *= 10;
     }
+    return 0;
 }
 
 QList<double> LabelValues(const TAxisRange &range, double step)
 {
     QList<double> values;
-    if (!(step > 0) || !(range.min <= range.max))
+    if (!(step > 0) || !std::isfinite(step) || !(range.min <= range.max))
         return values;
     const double first = std::ceil(range.min / step - StepTolerance);
     const double last = std::floor(range.max / step + StepTolerance);
-    if (last - first >= MaxLabels)
+    // Infinite ends, or a count that overflowed, give no labels.
+    const double count = last - first + 1;
+    if (!std::isfinite(first) || !std::isfinite(last) || !(count >= 1 && count <= MaxLabels))
         return values;
-    for (double k = first; k <= last; ++k)
-        values.append(k * step);
+    // Counted by an integer: past 2^53 adding one to a double no longer
+    // changes it, and a loop over k would never end.
+    values.reserve(static_cast<qsizetype>(count));
+    for (qsizetype n = 0; n < static_cast<qsizetype>(count); ++n)
+        values.append((first + static_cast<double>(n)) * step);
     return values;
 }
 
 bool IsEveryNthLabel(double value, double step, int n)
 {
-    return std::llround(value / step) % n == 0;
+    const double steps = std::round(value / step);
+    if (n <= 0 || !(std::abs(steps) < 0x1p62))
+        return false;
+    return static_cast<long long>(steps) % n == 0;
 }
 
 QString PatternText(double value, const QString &pattern, const QLocale &locale)

@@ -10,10 +10,12 @@
 #include <QString>
 
 // The smallest 1-2-5 step that leaves at least minPixels between labels on
-// an axis of `pixels` showing `span` units, and never less than minStep.
+// an axis of `pixels` showing `span` units, and never less than minStep;
+// 0 (no labels) when no positive finite step fits.
 double LabelStep(double span, double pixels, double minPixels, double minStep);
 
-// The multiples of step inside the range, ends included.
+// The multiples of step inside the range, ends included, in ascending order;
+// none when they would be more than a thousand or the range is not finite.
 QList<double> LabelValues(const TAxisRange &range, double step);
 
 // True for the labels that carry a grid line when only every n-th does:

@@ -35,6 +35,7 @@ private slots:
     void emptyCharts();
     void labelStep_data();
     void labelStep();
+    void labelValues_data();
     void labelValues();
     void everyFifthLabel();
     void patternText_data();
@@ -178,6 +179,12 @@ void TestChartPoints::labelStep_data()
     QTest::newRow("flat leader") << 0.002 << 600.0 << 30.0 << 0.001 << 0.001;
     QTest::newRow("flat current") << 0.02 << 600.0 << 30.0 << 0.01 << 0.01;
     QTest::newRow("no span") << 0.0 << 600.0 << 30.0 << 0.001 << 0.001;
+    // Broken inputs end with a step of 0 (no labels) or the least step there is.
+    QTest::newRow("spacing not a number") << 1.0 << 600.0 << qQNaN() << 0.001 << 0.0;
+    QTest::newRow("span beyond doubles") << 1e308 << 1e-10 << 30.0 << 0.001 << 0.0;
+    QTest::newRow("no positive step") << 0.0 << 0.0 << 30.0 << -1.0 << 0.0;
+    QTest::newRow("smallest double as step") << 0.0 << 0.0 << 30.0 << std::numeric_limits<double>::denorm_min()
+                                             << std::numeric_limits<double>::denorm_min();
     QTest::newRow("no pixels") << 5.0 << 0.0 << 30.0 << 0.01 << 0.01;
 }
 
@@ -191,14 +198,40 @@ void TestChartPoints::labelStep()
     QCOMPARE(LabelStep(span, pixels, minPixels, minStep), step);
 }
 
+void TestChartPoints::labelValues_data()
+{
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<QList<double>>("labels");
+    const double inf = qInf();
+    QTest::newRow("leader time") << -60.0 << 0.0 << 10.0 << QList<double>({-60, -50, -40, -30, -20, -10, 0});
+    // Ends that miss a multiple by a rounding error still get their label.
+    QTest::newRow("rounding error at the end") << 0.1 << 0.30000000000000004 << 0.1
+                                               << QList<double>({0.1, 0.2, 0.30000000000000004});
+    QTest::newRow("short range") << 10.4001 << 10.4049 << 0.001
+                                 << QList<double>({10.401, 10.402, 10.403, 10.404});
+    QTest::newRow("no step") << 0.0 << 1.0 << 0.0 << QList<double>();
+    QTest::newRow("reversed range") << 1.0 << 0.0 << 0.1 << QList<double>();
+    QTest::newRow("step not finite") << 0.0 << 1.0 << inf << QList<double>();
+    // Past 2^53 steps a counter of doubles stops counting.
+    QTest::newRow("far beyond 2^53 steps") << 1e16 << 1e16 << 0.001 << QList<double>({1e16});
+    QTest::newRow("infinite ends") << inf << inf << 0.001 << QList<double>();
+    QTest::newRow("infinite span") << -inf << inf << 1.0 << QList<double>();
+    QTest::newRow("not a number") << qQNaN() << 1.0 << 0.1 << QList<double>();
+    QTest::newRow("more than a thousand") << 0.0 << 1e300 << 1e-300 << QList<double>();
+}
+
 void TestChartPoints::labelValues()
 {
-    QCOMPARE(LabelValues({-60, 0}, 10), QList<double>({-60, -50, -40, -30, -20, -10, 0}));
-    // Ends that miss a multiple by a rounding error still get their label.
-    QCOMPARE(LabelValues({0.1, 0.30000000000000004}, 0.1).size(), 3);
-    QCOMPARE(LabelValues({10.4001, 10.4049}, 0.001).size(), 4);
-    QVERIFY(LabelValues({0, 1}, 0).isEmpty());
-    QVERIFY(LabelValues({1, 0}, 0.1).isEmpty());
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(double, step);
+    QFETCH(QList<double>, labels);
+    const QList<double> values = LabelValues({min, max}, step);
+    QCOMPARE(values.size(), labels.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        QVERIFY2(qFuzzyCompare(values.at(i), labels.at(i)), qPrintable(QString::number(values.at(i))));
 }
 
 void TestChartPoints::everyFifthLabel()

@@ -1,5 +1,6 @@
 // Derived results and the forty summary rows: scaling, unit systems, the
 // out-of-range rule, number texts and the user's formats.
+#include "DateTimeText.h"
 #include "MeasurementFixture.h"
 #include "MeasurementSummary.h"
 #include "NumberText.h"
@@ -50,6 +51,8 @@ private slots:
     void rowValue();
     void withheldRowsKeepTheirNumber();
     void summaryModel();
+    void dateTimeValues_data();
+    void dateTimeValues();
 };
 
 void TestResults::numberText_data()
@@ -294,6 +297,37 @@ void TestResults::summaryModel()
 
     model.ShowMemorySlot(nullptr);
     QCOMPARE(model.rowCount(), 0);
+}
+
+void TestResults::dateTimeValues_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QDate>("date"); // invalid: no day
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("text");
+    const QTime midnight(0, 0);
+    QTest::newRow("day zero") << 0.0 << QDate(1899, 12, 30) << midnight << "30/12/1899";
+    QTest::newRow("a measurement") << 41773.5 << QDate(2014, 5, 14) << QTime(12, 0) << "14/05/2014 12:00:00";
+    // Before day zero the whole days count back, the fraction still forward.
+    QTest::newRow("before day zero") << -1.25 << QDate(1899, 12, 29) << QTime(6, 0) << "29/12/1899 06:00:00";
+    // Values no record holds: each has a defined answer, no day.
+    QTest::newRow("past the calendar") << 3e12 << QDate() << midnight << "";
+    QTest::newRow("past 64-bit integers") << 1e19 << QDate() << midnight << "";
+    QTest::newRow("far negative") << -1e19 << QDate() << midnight << "";
+    QTest::newRow("largest double") << std::numeric_limits<double>::max() << QDate() << midnight << "";
+    QTest::newRow("infinite") << qInf() << QDate() << midnight << "";
+    QTest::newRow("not a number") << qQNaN() << QDate() << midnight << "";
+}
+
+void TestResults::dateTimeValues()
+{
+    QFETCH(double, value);
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    QFETCH(QString, text);
+    QCOMPARE(DateOfValue(value), date);
+    QCOMPARE(TimeOfValue(value), time);
+    QCOMPARE(DateTimeText(value, Dot), text);
 }
 
 QTEST_GUILESS_MAIN(TestResults)

@@ -46,6 +46,8 @@ private slots:
     void gridWithThreeColumns();
     void gridWithoutColumnsStoresNothing();
     void savingAgainUpdatesInPlace();
+    void untouchedLinesKeepTheirBytes_data();
+    void untouchedLinesKeepTheirBytes();
     void unwritableFolder();
     void folders();
     void productFolder_data();
@@ -101,6 +103,7 @@ void TestSettings::recallForm_data()
     QTest::newRow("number with trailing text") << QByteArray("[MainForm]\nWidth=400px\n") << QRect(10, 20, 300, 200);
     QTest::newRow("missing key") << QByteArray("[MainForm]\nTop=5\nLeft=6\nWidth=400\n") << QRect(6, 5, 400, 200);
     QTest::newRow("other section only") << QByteArray("[SignalChart]\nTop=5\n") << QRect(10, 20, 300, 200);
+    QTest::newRow("section line with a comment") << QByteArray("[MainForm] ; window\nTop=5\n") << QRect(10, 5, 300, 200);
     QTest::newRow("names in other case, blanks around")
         << QByteArray("[mainform]\r\n top = -8 \r\nLEFT=6\r\n") << QRect(6, -8, 300, 200);
 }
@@ -194,6 +197,39 @@ void TestSettings::savingAgainUpdatesInPlace()
 
     QCOMPARE(readAll(iniPath()),
              QByteArray("; kept as it is\n[MainForm]\nHeight=80\nTop=6\nLeft=5\nWidth=70\n\n[Other]\nKey=Value\n"));
+}
+
+void TestSettings::untouchedLinesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after"); // once the form at (10, 20) 300 × 200 is saved
+    const QByteArray keys = "Top=20\nLeft=10\nWidth=300\nHeight=200\n";
+
+    QTest::newRow("Latin-1 comment") << QByteArray("; Gr\xF6\xDF" "e\n[MainForm]\nTop=1\n")
+                                     << QByteArray("; Gr\xF6\xDF" "e\n[MainForm]\n") + keys;
+    QTest::newRow("byte order mark and CR LF")
+        << QByteArray("\xEF\xBB\xBF[MainForm]\r\nTop=1\r\n\r\n[Other]\r\nKey=\xE9t\xE9\r\n")
+        << QByteArray("\xEF\xBB\xBF[MainForm]\r\nTop=20\r\nLeft=10\r\nWidth=300\r\nHeight=200\r\n\r\n"
+                      "[Other]\r\nKey=\xE9t\xE9\r\n");
+    QTest::newRow("section line with a comment") << QByteArray("[MainForm] ; window\nTop=1\n")
+                                                 << QByteArray("[MainForm] ; window\n") + keys;
+    QTest::newRow("last line without a line end")
+        << QByteArray("[Other]\nKey=\xE9") << QByteArray("[Other]\nKey=\xE9\n\n[MainForm]\n") + keys;
+}
+
+void TestSettings::untouchedLinesKeepTheirBytes()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QDir().mkpath(QFileInfo(iniPath()).path());
+    writeAll(iniPath(), before);
+
+    QWidget form;
+    form.setObjectName(QStringLiteral("MainForm"));
+    form.setGeometry(10, 20, 300, 200);
+    m_store->SaveFormSizePosition(&form);
+
+    QCOMPARE(readAll(iniPath()), after);
 }
 
 void TestSettings::unwritableFolder()
