@@ -2,6 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <numeric>
+
 #include <stdexcept>
 
 namespace {
@@ -10,7 +13,12 @@ const QByteArray Utf8ByteOrderMark("\xEF\xBB\xBF");
 
 QString decode(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<uchar>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
+    // A byte order mark inside a line is a character of that line, not a
+    // mark to drop: dropping it would turn "\uFEFF[x=1" into a section.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = utf8(bytes);
     // An editor's Latin-1 comment ("; Größe") is no valid UTF-8.
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
@@ -27,22 +35,22 @@ bool hasOuterBlanks(const QString &text)
 
 TIniDocument::TIniDocument(const QByteArray &bytes)
 {
-    QByteArray rest = bytes;
-    if (rest.startsWith(Utf8ByteOrderMark)) {
-        FByteOrderMark = Utf8ByteOrderMark;
-        rest.remove(0, Utf8ByteOrderMark.size());
-    }
     qsizetype from = 0;
+    if (bytes.startsWith(Utf8ByteOrderMark)) {
+        FByteOrderMark = Utf8ByteOrderMark;
+        from = Utf8ByteOrderMark.size();
+    }
+    FLines.reserve(bytes.count('\n') + 1);
     bool lineEndKnown = false;
-    while (from < rest.size()) {
-        const qsizetype newline = rest.indexOf('\n', from);
+    while (from < bytes.size()) {
+        const qsizetype newline = bytes.indexOf('\n', from);
         if (newline < 0) {
-            FLines.append(Parse(rest.mid(from), {}));
+            FLines.append(Parse(bytes.sliced(from), TLineEnd::None));
             break;
         }
-        const bool crlf = newline > from && rest.at(newline - 1) == '\r';
+        const bool crlf = newline > from && bytes.at(newline - 1) == '\r';
         const qsizetype textEnd = crlf ? newline - 1 : newline;
-        FLines.append(Parse(rest.mid(from, textEnd - from), crlf ? QByteArray("\r\n") : QByteArray("\n")));
+        FLines.append(Parse(bytes.sliced(from, textEnd - from), crlf ? TLineEnd::CRLF : TLineEnd::LF));
         if (!lineEndKnown) {
             FLineEnd = FLines.last().end;
             lineEndKnown = true;
@@ -51,38 +59,50 @@ TIniDocument::TIniDocument(const QByteArray &bytes)
     }
 }
 
-TIniDocument::TLine TIniDocument::Parse(QByteArray text, QByteArray end)
+TIniDocument::TLine TIniDocument::Parse(QByteArray text, TLineEnd end)
 {
     TLine line;
     line.text = std::move(text);
-    line.end = std::move(end);
+    line.end = end;
     const QString decoded = decode(line.text);
-    const QString trimmed = decoded.trimmed();
-    if (trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
+    const QStringView trimmed = QStringView(decoded).trimmed();
+    if (trimmed.isEmpty()) {
+        line.kind = TKind::Blank;
+        return line;
+    }
+    if (trimmed.front() == u';' || trimmed.front() == u'#')
         return line;
     // "[Name]", and whatever follows the bracket (a comment) does not count.
-    if (trimmed.startsWith(u'[')) {
+    if (trimmed.front() == u'[') {
         const qsizetype close = trimmed.indexOf(u']');
         if (close > 0) {
             line.kind = TKind::Section;
-            line.name = trimmed.mid(1, close - 1).trimmed();
+            line.name = trimmed.sliced(1, close - 1).trimmed().toString();
         }
         return line;
     }
     const qsizetype eq = decoded.indexOf(u'=');
     if (eq > 0) {
         line.kind = TKind::Key;
-        line.name = decoded.left(eq).trimmed();
-        line.value = decoded.mid(eq + 1).trimmed();
+        line.name = QStringView(decoded).first(eq).trimmed().toString();
+        line.value = QStringView(decoded).sliced(eq + 1).trimmed().toString();
     }
     return line;
 }
 
 QByteArray TIniDocument::Bytes() const
 {
-    QByteArray bytes = FByteOrderMark;
-    for (const TLine &line : FLines)
-        bytes += line.text + line.end;
+    QByteArray bytes;
+    bytes.reserve(FByteOrderMark.size() + std::accumulate(FLines.cbegin(), FLines.cend(), qsizetype(0),
+                                                          [](qsizetype n, const TLine &l) { return n + l.text.size() + 2; }));
+    bytes += FByteOrderMark;
+    for (const TLine &line : FLines) {
+        bytes += line.text;
+        if (line.end == TLineEnd::CRLF)
+            bytes += "\r\n";
+        else if (line.end == TLineEnd::LF)
+            bytes += '\n';
+    }
     return bytes;
 }
 
@@ -125,7 +145,7 @@ std::optional<QString> TIniDocument::Value(const QString &section, const QString
 void TIniDocument::Insert(qsizetype at, const QByteArray &text)
 {
     // The line before a new one needs a line end of its own.
-    if (at > 0 && FLines.at(at - 1).end.isEmpty())
+    if (at > 0 && FLines.at(at - 1).end == TLineEnd::None)
         FLines[at - 1].end = FLineEnd;
     FLines.insert(at, Parse(text, FLineEnd));
 }
@@ -144,7 +164,7 @@ void TIniDocument::SetValue(const QString &section, const QString &key, const QS
     const QByteArray entry = (key + u'=' + value).toUtf8();
     const qsizetype sectionLine = SectionLine(section);
     if (sectionLine < 0) {
-        const bool blankBefore = FLines.isEmpty() || decode(FLines.last().text).trimmed().isEmpty();
+        const bool blankBefore = FLines.isEmpty() || FLines.last().kind == TKind::Blank;
         if (!blankBefore)
             Insert(FLines.size(), {}); // a blank line between sections
         Insert(FLines.size(), (u'[' + section + u']').toUtf8());
@@ -152,12 +172,12 @@ void TIniDocument::SetValue(const QString &section, const QString &key, const QS
         return;
     }
     if (const qsizetype line = KeyLine(sectionLine, key); line >= 0) {
-        FLines[line] = Parse(entry, FLines.at(line).end.isEmpty() ? QByteArray() : FLines.at(line).end);
+        FLines[line] = Parse(entry, FLines.at(line).end);
         return;
     }
     // After the section's last entry, before the blank lines that part it from the next.
     qsizetype at = SectionEnd(sectionLine);
-    while (at > sectionLine + 1 && decode(FLines.at(at - 1).text).trimmed().isEmpty())
+    while (at > sectionLine + 1 && FLines.at(at - 1).kind == TKind::Blank)
         --at;
     Insert(at, entry);
 }

@@ -32,15 +32,16 @@ public:
     void SetValue(const QString &section, const QString &key, const QString &value);
 
 private:
-    enum class TKind { Other, Section, Key };
+    enum class TKind { Other, Blank, Section, Key };
+    enum class TLineEnd { None, LF, CRLF }; // None: a last line without one
     struct TLine {
         QByteArray text; // without its line end
-        QByteArray end;  // "\n", "\r\n", or empty for a last line without one
+        TLineEnd end = TLineEnd::None;
         TKind kind = TKind::Other;
         QString name;  // section or key name
         QString value; // a key's value, trimmed
     };
-    static TLine Parse(QByteArray text, QByteArray end);
+    static TLine Parse(QByteArray text, TLineEnd end);
     qsizetype SectionLine(const QString &section) const;
     qsizetype SectionEnd(qsizetype sectionLine) const;
     qsizetype KeyLine(qsizetype sectionLine, const QString &key) const;
@@ -48,5 +49,5 @@ private:
 
     QByteArray FByteOrderMark;
     QList<TLine> FLines;
-    QByteArray FLineEnd = "\n"; // for new lines: the file's own
+    TLineEnd FLineEnd = TLineEnd::LF; // for new lines: the file's own
 };

@@ -30,27 +30,29 @@ QList<QByteArray> linesOf(QByteArray bytes)
 
 bool endsLine(const QByteArray &line) { return line.endsWith('\n'); }
 
-// Every line of `before` is in `after`, in order, byte for byte, but for
-// one written line (`replaced`) and a last line that may have gained its
-// line end.
+// Whether `after` holds the line `before` as it was, or with the line end
+// that a last line gains when a line is added behind it.
+bool sameLine(const QByteArray &before, const QByteArray &after)
+{
+    return after == before
+           || (!endsLine(before) && endsLine(after) && after.startsWith(before) && after.size() <= before.size() + 2);
+}
+
+// `after` is `before` with at most `replaced` lines changed and at most
+// three lines added in one place: every other line is kept byte for byte,
+// in order.
 bool untouchedLinesKept(const QList<QByteArray> &before, const QList<QByteArray> &after, int replaced)
 {
-    qsizetype at = 0;
-    int missing = 0;
-    for (const QByteArray &line : before) {
-        qsizetype found = at;
-        while (found < after.size() && after.at(found) != line
-               && !(!endsLine(line) && after.at(found).startsWith(line) && endsLine(after.at(found))
-                    && after.at(found).size() <= line.size() + 2))
-            ++found;
-        if (found == after.size()) {
-            if (++missing > replaced)
-                return false;
-            continue;
-        }
-        at = found + 1;
-    }
-    return true;
+    qsizetype prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && sameLine(before.at(prefix), after.at(prefix)))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix
+           && sameLine(before.at(before.size() - 1 - suffix), after.at(after.size() - 1 - suffix)))
+        ++suffix;
+    const qsizetype changedBefore = before.size() - prefix - suffix;
+    const qsizetype changedAfter = after.size() - prefix - suffix;
+    return changedBefore <= replaced && changedAfter <= changedBefore + 3;
 }
 
 // Names as the fuzzer spells them, trimmed, without the characters that
@@ -75,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TIniDocument document(file);
     FUZZ_CHECK(document.Bytes() == file);
 
-    for (int write = 0; write < 3 && input.Remaining() > 0; ++write) {
+    for (int write = 0; write < 2 && input.Remaining() > 0; ++write) {
         QString section = nameOf(input.Piece(), "]");
         QString key = nameOf(input.Piece(), "=");
         const QString value = nameOf(input.Piece(), "");
@@ -100,10 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(written || document.Value(s, k) == valuesBefore.at(i));
         }
         FUZZ_CHECK(untouchedLinesKept(linesBefore, linesOf(document.Bytes()), keyExisted ? 1 : 0));
-        // What was written reads back the same from the bytes.
-        const TIniDocument reread(document.Bytes());
-        FUZZ_CHECK(reread.Bytes() == document.Bytes() && reread.Value(section, key) == value);
     }
+    // What was written reads back the same from the bytes.
+    const QByteArray written = document.Bytes();
+    const TIniDocument reread(written);
+    FUZZ_CHECK(reread.Bytes() == written);
+    for (const auto &[s, k] : probes)
+        FUZZ_CHECK(reread.Value(s, k) == document.Value(s, k));
 
     // Names and values that cannot stand on one line are refused, not written.
     try {

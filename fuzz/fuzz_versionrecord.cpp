@@ -1,5 +1,6 @@
-// The version record decoder. Input: a language, a character set, texts
-// for a record of our own writer, then a record as found in a file. Any
+// The version record decoder. Input: a language, a character set, an
+// options byte, texts for a record of our own writer, then a record as
+// found in a file. Any
 // record decodes without fault, its versions from the fixed part alone; a
 // record our writer made decodes to exactly what was written.
 #include "FuzzCheck.h"
@@ -49,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto language = static_cast<TLanguage>(input.Byte() % (lnSwissFrench + 1));
     const auto characterSet = static_cast<TCharacterSet>(input.Byte() % (csArabic + 1));
 
-    // Our own writer's record, read back in its language and code page.
+    // Our own writer's record, read back in its language and code page:
+    // when the options byte asks for it, so that most inputs go to the
+    // decoder alone.
+    const bool writeOwn = input.Byte() & 1;
     TVersionRecordContent content;
     content.Fixed->FileVersionMS = input.Take<uint32_t>();
     content.Fixed->FileVersionLS = input.Take<uint32_t>();
@@ -67,10 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         strings.Strings.append({QLatin1String(key), written.last()});
     }
     content.StringTables.append(strings);
-    const TVersionInfo own = DecodeVersionInfo(WriteVersionRecord(content), language, characterSet);
-    FUZZ_CHECK(own.FileVersion() == dotted(content.Fixed->FileVersionMS, content.Fixed->FileVersionLS));
-    for (int n = 0; n < written.size(); ++n)
-        FUZZ_CHECK(field(own, n) == written.at(n));
+    if (writeOwn) {
+        const TVersionInfo own = DecodeVersionInfo(WriteVersionRecord(content), language, characterSet);
+        FUZZ_CHECK(own.FileVersion() == dotted(content.Fixed->FileVersionMS, content.Fixed->FileVersionLS));
+        for (int n = 0; n < written.size(); ++n)
+            FUZZ_CHECK(field(own, n) == written.at(n));
+    }
 
     // Any bytes: decoded without fault; without a fixed part nothing is read.
     const QByteArray bytes = input.Rest();

@@ -31,5 +31,6 @@ bool IsEchoOf(const QByteArray &line, const char *command);
 
 // The number of a reply line, with a full stop as decimal separator whatever
 // the user's locale, possibly with a sign and an exponent; blanks around it
-// are ignored. Throws EConvertError for anything else.
+// are ignored. Throws EConvertError for anything else, "nan" and "inf"
+// included.
 double ReplyValue(const QByteArray &line);

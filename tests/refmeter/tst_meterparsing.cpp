@@ -136,6 +136,10 @@ void TestMeterParsing::replyValue_data()
     QTest::newRow("empty") << QByteArray("") << false << 0.0;
     QTest::newRow("text") << QByteArray("ERROR") << false << 0.0;
     QTest::newRow("unit after number") << QByteArray("1.0 V") << false << 0.0;
+    QTest::newRow("not a number") << QByteArray("nan") << false << 0.0;
+    QTest::newRow("infinity") << QByteArray("-INF") << false << 0.0;
+    QTest::newRow("beyond doubles") << QByteArray("1e999") << false << 0.0;
+    QTest::newRow("Latin-1 blank after") << QByteArray("0\x85\xA0") << false << 0.0;
 }
 
 void TestMeterParsing::replyValue()
