@@ -2,6 +2,7 @@
 
 #include "SRecordChecker.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,18 +16,14 @@ QString CannotRead(const QString &fileName, const QString &reason)
     return QStringLiteral("Cannot read the firmware image %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
 
-// The file's bytes in blocks, each one handed to the strict check as the
-// reader takes it, so that both see the same bytes from one reading.
+// The image text's bytes in blocks, each one handed to the strict check as
+// the reader takes it, so that both see the same bytes from one reading.
 class TImageText {
 public:
-    TImageText(const QString &fileName, TSRecordChecker &checker) : FFileName(fileName), FFile(fileName), FChecker(checker)
+    // `device` is open for reading: the file, or a buffer in memory.
+    TImageText(QIODevice &device, const QString &fileName, TSRecordChecker &checker)
+        : FFileName(fileName), FFile(device), FChecker(checker)
     {
-        // Opening a FIFO would wait for a writer that may never come.
-        const QFileInfo info(fileName);
-        if (info.exists() && !info.isFile())
-            throw EFlashImageError(CannotRead(fileName, QStringLiteral("it is not a regular file")).toStdString());
-        if (!FFile.open(QIODevice::ReadOnly))
-            throw EFlashImageError(CannotRead(fileName, FFile.errorString()).toStdString());
     }
 
     // The next byte; false at the end of the file.
@@ -70,7 +67,7 @@ public:
 private:
     static constexpr qint64 BlockSize = 64 * 1024;
     QString FFileName;
-    QFile FFile;
+    QIODevice &FFile;
     TSRecordChecker &FChecker;
     QByteArray FBlock;
     qsizetype FAt = 0;
@@ -194,9 +191,29 @@ void TFlashImage::Store(uint32_t address, uint8_t data)
 
 void TFlashImage::ReadHexFile(const QString &FileName)
 {
+    // Opening a FIFO would wait for a writer that may never come.
+    const QFileInfo info(FileName);
+    if (info.exists() && !info.isFile())
+        throw EFlashImageError(CannotRead(FileName, QStringLiteral("it is not a regular file")).toStdString());
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFlashImageError(CannotRead(FileName, file.errorString()).toStdString());
+    Read(file, FileName);
+}
+
+void TFlashImage::ReadHexData(const QByteArray &Text, const QString &Name)
+{
+    QBuffer buffer;
+    buffer.setData(Text);
+    buffer.open(QIODevice::ReadOnly);
+    Read(buffer, Name);
+}
+
+void TFlashImage::Read(QIODevice &device, const QString &name)
+{
     Reset();
     TSRecordChecker checker;
-    TImageText text(FileName, checker);
+    TImageText text(device, name, checker);
     THexFileReader(*this, text).Read();
     text.FinishCheck();
     if (checker.Failed())

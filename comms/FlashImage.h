@@ -9,6 +9,8 @@
 // is still filled as read, but it must never be sent.
 #pragma once
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <array>
@@ -35,6 +37,9 @@ public:
     // when the file cannot be opened or read, or a byte's address is above
     // 0xFFFF; MapError tells whether the image may be sent.
     void ReadHexFile(const QString &FileName);
+    // The same from an image's text in memory; `Name` stands in messages
+    // where the file's name would.
+    void ReadHexData(const QByteArray &Text, const QString &Name);
 
     // The byte at Index; 0xFF above 0xFFFF.
     uint8_t GetMemory(uint32_t Index) const { return Index <= MAXRAM ? FMap[Index] : 0xFF; }
@@ -45,6 +50,8 @@ public:
             FMap[Index] = Value;
     }
     uint8_t Memory(uint32_t Index) const { return GetMemory(Index); }
+    // All of the map at once, address 0 first.
+    const std::array<uint8_t, MAXRAM + 1> &Bytes() const { return FMap; }
 
     // Lowest and highest address a data record wrote: 0xFFFF and 0 when none.
     uint32_t FirstUsedAddress() const { return FMinUsedAddress; }
@@ -55,6 +62,7 @@ public:
 
 private:
     friend class THexFileReader;
+    void Read(QIODevice &device, const QString &name);
     void Reset();
     void Store(uint32_t address, uint8_t data);
 

@@ -1,9 +1,9 @@
 // The device link's receiver, fed as the receive handler feeds it: chunks of
-// received bytes while one reply code is awaited (or none), with the
-// acknowledgement flag of the firmware loader.
+// received bytes while one reply code is awaited (or none), and during a
+// firmware transfer with the loader's acknowledgement flag.
 //
-// Input: the awaited code, a chunk size (0: the whole input at once), then
-// the received bytes. Frames of every size up to the limit go through the
+// Input: the awaited code (0xFF: none), a byte with the transfer flag (bit
+// 7) and a chunk size (0: the whole input at once), then the received bytes. Frames of every size up to the limit go through the
 // same steps; -max_len keeps inputs to a few real replies.
 #include "Crc.h"
 #include "FuzzCheck.h"
@@ -26,13 +26,14 @@ struct TReceived {
 TFrameReceiver receiver;
 TReceived first, second;
 
-void receive(int awaitedCode, const uint8_t *bytes, size_t size, size_t chunk, TReceived &result)
+void receive(int awaitedCode, bool transfer, const uint8_t *bytes, size_t size, size_t chunk, TReceived &result)
 {
     receiver.ResetProtocol(); // as each exchange does before its request leaves
     result.blockAck = false;
     result.count = 0;
     for (size_t at = 0; at < size; at += chunk)
-        ReceiveChunk(receiver, result.blockAck, awaitedCode, bytes + at, std::min(chunk, size - at));
+        ReceiveChunk(receiver, transfer ? &result.blockAck : nullptr, awaitedCode, bytes + at,
+                     std::min(chunk, size - at));
 
     result.complete = receiver.FrameComplete();
     if (!result.complete) {
@@ -69,18 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // Outside an exchange (code byte 0xFF here) no code is awaited.
     const int awaitedCode = data[0] == 0xFF ? -1 : data[0];
-    const size_t chunk = data[1];
+    const bool transfer = data[1] & 0x80;
+    const size_t chunk = data[1] & 0x7F;
     const uint8_t *bytes = data + 2;
     const size_t count = size - 2;
 
     // Cut into chunks of the given size, then once more differently: the
     // result is the same however the bytes arrive.
-    receive(awaitedCode, bytes, count, chunk == 0 ? count : chunk, first);
-    receive(awaitedCode, bytes, count, chunk == 0 ? 1 : count, second);
+    receive(awaitedCode, transfer, bytes, count, chunk == 0 ? count : chunk, first);
+    receive(awaitedCode, transfer, bytes, count, chunk == 0 ? 1 : count, second);
     FUZZ_CHECK(first.complete == second.complete && first.count == second.count
                && std::memcmp(first.block, second.block, first.count) == 0);
-    // Any byte 0x41 anywhere, in a frame or not, is an acknowledgement.
-    FUZZ_CHECK(first.blockAck == (std::memchr(bytes, 0x41, count) != nullptr));
+    // During a transfer any byte 0x41, in a frame or not, is an
+    // acknowledgement; outside one no byte is.
+    FUZZ_CHECK(first.blockAck == (transfer && std::memchr(bytes, 0x41, count) != nullptr));
     FUZZ_CHECK(second.blockAck == first.blockAck);
     // A complete frame was on the wire exactly as the sender encodes its block.
     FUZZ_CHECK(!first.complete || onTheWire(bytes, count, first.block, first.count));
@@ -97,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::memcpy(other + 1, bytes, std::min<uint32_t>(payload, 4));
         uint32_t length = EncodeFrame(other, 1 + std::min<uint32_t>(payload, 4), wire);
         length += EncodeFrame(reply, 1 + payload, wire + length);
-        receive(awaitedCode, wire, length, length, first);
+        receive(awaitedCode, transfer, wire, length, length, first);
         FUZZ_CHECK(first.complete && first.count == 1 + payload && std::memcmp(first.block, reply, 1 + payload) == 0);
     }
     return 0;

@@ -1,0 +1,86 @@
+// The firmware image reader. Input: an options byte, records for an image
+// of our own writing (address and data, each record's length given by the
+// byte before it), then any text as a file might hold it.
+//
+// A well-formed image reads exactly as written: every byte at its address,
+// the rest 0xFF, the used range as written, and it may be sent exactly when
+// it has data in the program area. Any text reads without fault, or fails
+// only for data above address FFFF.
+#include "FlashImage.h"
+#include "FuzzCheck.h"
+#include "SRecordFile.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+TFlashImage image; // 64 KiB: one for every run
+std::array<uint8_t, TFlashImage::MAXRAM + 1> expected;
+const std::array<uint8_t, TFlashImage::MAXRAM + 1> erased = [] {
+    std::array<uint8_t, TFlashImage::MAXRAM + 1> bytes;
+    bytes.fill(0xFF);
+    return bytes;
+}();
+
+// Whatever was read, the bytes outside the used range were never written.
+void checkUsedRange()
+{
+    const uint32_t first = image.FirstUsedAddress(), last = image.LastUsedAddress();
+    if (first > last) { // nothing written
+        FUZZ_CHECK(image.Bytes() == erased);
+        return;
+    }
+    FUZZ_CHECK(std::memcmp(image.Bytes().data(), erased.data(), first) == 0);
+    FUZZ_CHECK(std::memcmp(image.Bytes().data() + last + 1, erased.data(), TFlashImage::MAXRAM - last) == 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    TFuzzInput input(data, size);
+    const uint8_t options = input.Byte();
+
+    // Our own image: records in input order, later ones over earlier ones.
+    expected = erased;
+    QByteArray text = options & 1 ? SRecordLine('0', 0, "pelta") : QByteArray();
+    const int records = options >> 4;
+    uint32_t first = 0xFFFF, last = 0;
+    bool any = false;
+    for (int n = 0; n < records && input.Remaining() >= 3; ++n) {
+        const uint32_t address = input.Take<uint16_t>();
+        QByteArray bytes = input.Piece().left(64);
+        bytes.truncate(std::min<qsizetype>(bytes.size(), 0x10000 - address));
+        text += S1(address, bytes);
+        if (bytes.isEmpty())
+            continue;
+        std::memcpy(expected.data() + address, bytes.constData(), static_cast<size_t>(bytes.size()));
+        first = std::min<uint32_t>(first, address);
+        last = std::max<uint32_t>(last, address + static_cast<uint32_t>(bytes.size()) - 1);
+        any = true;
+    }
+    text += S9();
+    if (options & 2)
+        text.replace("\r\n", "\n");
+    image.ReadHexData(text, QStringLiteral("image"));
+    FUZZ_CHECK(image.Bytes() == expected);
+    if (any)
+        FUZZ_CHECK(image.FirstUsedAddress() == first && image.LastUsedAddress() == last);
+    FUZZ_CHECK(image.MapError() == !(any && last >= FirstFirmwareAddress));
+
+    // Any text: read, or refused for data above FFFF alone.
+    const QByteArray anyText = input.Rest();
+    try {
+        image.ReadHexData(anyText, QStringLiteral("input"));
+    } catch (const EFlashImageError &e) {
+        FUZZ_CHECK(QByteArray(e.what()).contains("above address FFFF"));
+        return 0;
+    }
+    checkUsedRange();
+    // Only an image the strict check accepts, with data in the program
+    // area, may be sent.
+    if (!image.MapError())
+        FUZZ_CHECK(image.LastUsedAddress() >= FirstFirmwareAddress && anyText.contains("S9"));
+    return 0;
+}
