@@ -7,6 +7,7 @@
 //   bench_flash [--tick MS]   (55, the instrument's tick; less for a quick look)
 #include "CommsData.h"
 #include "FirmwareTransfer.h"
+#include "ProcessCpu.h"
 #include "SRecordFile.h"
 #include "SimProcess.h"
 
@@ -21,13 +22,6 @@
 namespace {
 
 using Ms = double;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 Ms wireTime(int bytes) { return bytes * 10 * 1000.0 / 115200.0; } // 8N1
 
@@ -94,10 +88,10 @@ int main(int argc, char *argv[])
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
         return true;
     };
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = CpuSeconds();
     const TFlashResult result = FlashFirmware(link, image, prompts, tick);
     const Ms wall = clock.nsecsElapsed() / 1e6;
-    const double cpu = cpuSeconds() - cpuBefore;
+    const double cpu = CpuSeconds() - cpuBefore;
     if (result.outcome != TFlashOutcome::Transferred) {
         std::fprintf(stderr, "transfer failed: %s\n", qPrintable(result.message));
         return 1;

@@ -10,6 +10,7 @@
 // bench_meter_poller [--seconds N] (60)
 #include "AgilentConnection.h"
 #include "AgilentHandler.h"
+#include "ProcessCpu.h"
 #include "SimProcess.h"
 
 #include <QCoreApplication>
@@ -29,13 +30,6 @@
 #include <unistd.h>
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 std::unique_ptr<SimProcess> startMeter(int measureMs)
 {
@@ -117,14 +111,14 @@ void pollerCpu(int seconds)
     QElapsedTimer clock;
     poller.OnNewRealtimeData = [&](const TAgilentRealtime &) { arrivals.push_back(clock.nsecsElapsed() / 1e9); };
 
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = CpuSeconds();
     clock.start();
     poller.SetOnline(true);
     QEventLoop loop; // the main thread idles as the window's would
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     const double wall = clock.nsecsElapsed() / 1e9;
-    const double cpu = cpuSeconds() - cpuBefore;
+    const double cpu = CpuSeconds() - cpuBefore;
     poller.SetOnline(false);
 
     std::vector<double> periods;
@@ -151,7 +145,7 @@ void queryOverhead(int measureMs, int count)
     } queries[] = {{tamVoltage, "MEAS:VOLT:DC?"}, {tamFrequency, "MEAS:FREQ?"}};
     for (const auto &q : queries) {
         std::vector<double> ours, bares;
-        const double cpuBefore = cpuSeconds();
+        const double cpuBefore = CpuSeconds();
         std::thread worker([&] {
             for (int n = 0; n < count; ++n) {
                 ours.push_back(millisecondsOf([&] { connection.Query(q.type); }));
@@ -159,7 +153,7 @@ void queryOverhead(int measureMs, int count)
             }
         });
         worker.join();
-        const double cpuPerQuery = (cpuSeconds() - cpuBefore) / (2.0 * count) * 1000;
+        const double cpuPerQuery = (CpuSeconds() - cpuBefore) / (2.0 * count) * 1000;
         std::printf("%-9s %3d ms measuring time, %d queries: ours mean %.3f median %.3f p95 %.3f ms; bare client "
                     "mean %.3f median %.3f p95 %.3f ms\n",
                     qPrintable(MeasurementName(q.type)), measureMs, count, mean(ours), percentile(ours, 0.5),

@@ -3,6 +3,7 @@
 // the main thread again once the application has been asked to quit (the
 // window closed during a wait), for the reply and for the link.
 #include "CommsData.h"
+#include "ProcessCpu.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,21 +18,14 @@
 
 namespace {
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 template <class Wait> void measure(const char *where, Wait wait)
 {
     QElapsedTimer wall;
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = CpuSeconds();
     wall.start();
     wait();
     const double elapsed = wall.nsecsElapsed() / 1e9;
-    const double cpu = cpuSeconds() - cpuBefore;
+    const double cpu = CpuSeconds() - cpuBefore;
     std::printf("%-12s waited %.2f s, CPU %.4f s = %.2f %% of one core\n", where, elapsed, cpu, 100.0 * cpu / elapsed);
 }
 

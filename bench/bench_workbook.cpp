@@ -5,6 +5,7 @@
 // same workbook as LibreOffice itself saves it in that format.
 #include "ExcelFileDataModule.h"
 #include "MeasurementGenerator.h"
+#include "ProcessCpu.h"
 #include "Workbook.h"
 #include "WorkbookFormat.h"
 
@@ -96,9 +97,8 @@ int ConvertInThisProcess(const QString &profile, const QString &format, const QS
         return 1;
     }
     rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-                       + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    getrusage(RUSAGE_CHILDREN, &usage); // for the peak memory below
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     std::printf("%.3f %ld %.3f\n", seconds, usage.ru_maxrss, cpu);
     return 0;
 }

@@ -2,6 +2,7 @@
 // default fills in, what put writes, and the command line's key=value form.
 #include "AdjustmentFactors.h"
 #include "FactorLines.h"
+#include "PeltaClock.h"
 
 #include <QTest>
 
@@ -9,18 +10,6 @@ namespace {
 
 const QLocale English(QLocale::English, QLocale::UnitedStates);
 const QDate Today(2024, 2, 29);
-
-TPeltaTimeDate Stamp(int year, int month, int day, int hours = 0, int minutes = 0, int seconds = 0)
-{
-    TPeltaTimeDate t{};
-    t.year = static_cast<uint16_t>(year);
-    t.month = static_cast<uint8_t>(month);
-    t.date = static_cast<uint8_t>(day);
-    t.hours = static_cast<uint8_t>(hours);
-    t.minutes = static_cast<uint8_t>(minutes);
-    t.seconds = static_cast<uint8_t>(seconds);
-    return t;
-}
 
 // A record whose every factor differs from the others, so a field mixed up
 // with another shows.
@@ -31,8 +20,8 @@ TServiceSettings Distinct()
     s.cd.resistance = TCalibrate_r{4001200, 5601200, 1000000, 1400000};
     s.cd.current = TCalibrate_i{1000, 20000, 1560, 31960};
     s.cd.heater = TCalibrate_h{101, 402, 1003, 4004};
-    s.cd.last_c_date = Stamp(2021, 12, 6, 14, 32, 10);
-    s.cd.next_c_date = Stamp(2023, 12, 6);
+    s.cd.last_c_date = ClockAt(2021, 12, 6, 14, 32, 10);
+    s.cd.next_c_date = ClockAt(2023, 12, 6);
     return s;
 }
 
@@ -90,11 +79,11 @@ void TestAdjustmentFactors::getWithADateThatIsNone_data()
     QTest::addColumn<TPeltaTimeDate>("next");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("lastShown");
-    QTest::newRow("last month 0") << Stamp(2021, 0, 6) << Stamp(2023, 12, 6) << InvalidLastCalibrationMessage << false;
-    QTest::newRow("last 31 April") << Stamp(2021, 4, 31) << Stamp(2023, 12, 6) << InvalidLastCalibrationMessage << false;
-    QTest::newRow("last hour 24") << Stamp(2021, 4, 30, 24) << Stamp(2023, 12, 6) << InvalidLastCalibrationMessage << false;
-    QTest::newRow("next 29 Feb 2023") << Stamp(2021, 4, 30) << Stamp(2023, 2, 29) << InvalidNextCalibrationMessage << true;
-    QTest::newRow("next year 0") << Stamp(2021, 4, 30) << Stamp(0, 1, 1) << InvalidNextCalibrationMessage << true;
+    QTest::newRow("last month 0") << ClockAt(2021, 0, 6) << ClockAt(2023, 12, 6) << InvalidLastCalibrationMessage << false;
+    QTest::newRow("last 31 April") << ClockAt(2021, 4, 31) << ClockAt(2023, 12, 6) << InvalidLastCalibrationMessage << false;
+    QTest::newRow("last hour 24") << ClockAt(2021, 4, 30, 24) << ClockAt(2023, 12, 6) << InvalidLastCalibrationMessage << false;
+    QTest::newRow("next 29 Feb 2023") << ClockAt(2021, 4, 30) << ClockAt(2023, 2, 29) << InvalidNextCalibrationMessage << true;
+    QTest::newRow("next year 0") << ClockAt(2021, 4, 30) << ClockAt(0, 1, 1) << InvalidNextCalibrationMessage << true;
 }
 
 void TestAdjustmentFactors::getWithADateThatIsNone()
@@ -261,7 +250,7 @@ void TestAdjustmentFactors::commandLineLinesAndChanges()
 {
     TServiceSettings read = Distinct();
     read.cd.last_c_date.dummy_byte = 0x5A;
-    read.cd.next_c_date = Stamp(2023, 13, 1);
+    read.cd.next_c_date = ClockAt(2023, 13, 1);
     const QStringList lines = FactorLines(read);
     QCOMPARE(lines, (QStringList{"serial_number=20417", "r_low=1000000", "r_counts_low=4001200", "r_high=1400000",
                                  "r_counts_high=5601200", "i_low=1000", "i_counts_low=1560", "i_high=20000",

@@ -2,22 +2,11 @@
 // names are set, so that a failure points at them.
 #pragma once
 
+#include "PeltaClock.h"
 #include "PeltaTypes.h"
 
 #include <algorithm>
 #include <cstring>
-
-inline TPeltaTimeDate ClockAt(int year, int month, int day, int hours = 0, int minutes = 0, int seconds = 0)
-{
-    TPeltaTimeDate t{};
-    t.year = static_cast<uint16_t>(year);
-    t.month = static_cast<uint8_t>(month);
-    t.date = static_cast<uint8_t>(day);
-    t.hours = static_cast<uint8_t>(hours);
-    t.minutes = static_cast<uint8_t>(minutes);
-    t.seconds = static_cast<uint8_t>(seconds);
-    return t;
-}
 
 // An occupied slot measured at `when`, with a current reading at time 1 s
 // and none at time 0, as the instrument stores it.
