@@ -51,19 +51,18 @@ int readMemory(TCtlContext &ctx)
 
     // On a terminal the progress stands on one line that is rewritten.
     const bool onTerminal = isatty(STDERR_FILENO) == 1;
-    TReadMemoryResult result;
-    {
-        const TStopOnInterrupt stop;
-        result = ReadPeltaMemory(
-            ctx.link(), list,
-            [&](const TReadProgress &progress) {
-                if (!onTerminal)
-                    return;
-                ctx.err << '\r' << ReadProgressText(progress) << "\x1b[K";
-                ctx.err.flush();
-            },
-            [] { return Interrupted != 0; });
-    }
+    // The first Ctrl+C is caught until the file is written: one that comes
+    // just after the last slot was read must not throw the read away.
+    const TStopOnInterrupt stop;
+    const TReadMemoryResult result = ReadPeltaMemory(
+        ctx.link(), list,
+        [&](const TReadProgress &progress) {
+            if (!onTerminal)
+                return;
+            ctx.err << '\r' << ReadProgressText(progress) << "\x1b[K";
+            ctx.err.flush();
+        },
+        [] { return Interrupted != 0; });
     if (onTerminal) {
         ctx.err << "\r\x1b[K";
         ctx.err.flush();

@@ -71,7 +71,7 @@ private slots:
     void showRefuses();
 
 private:
-    bool StartSim(const QStringList &arguments);
+    bool StartSim(const QStringList &arguments, int count = 5);
     QString path(const QString &name) const { return dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -86,11 +86,11 @@ void TestPeltactl::init()
     sim.reset();
 }
 
-bool TestPeltactl::StartSim(const QStringList &arguments)
+bool TestPeltactl::StartSim(const QStringList &arguments, int count)
 {
     sim = std::make_unique<SimProcess>();
-    stored = GenerateMeasurements(5, Seed);
-    const bool started = sim->start(QStringList{"--measurements", "5", "--seed", QString::number(Seed), "--no-pacing"}
+    stored = GenerateMeasurements(count, Seed);
+    const bool started = sim->start(QStringList{"--measurements", QString::number(count), "--seed", QString::number(Seed), "--no-pacing"}
                                     + arguments);
     if (!started)
         qWarning() << sim->errorString();
@@ -118,7 +118,10 @@ void TestPeltactl::readStopsOnCtrlC()
     const QString terminal = QStandardPaths::findExecutable(QStringLiteral("script"));
     if (terminal.isEmpty())
         QSKIP("script(1) is needed for a terminal");
-    QVERIFY(StartSim({"--reply-delay", "0x06=400"}));
+    // Twelve slots of 400 ms each leave seconds between the progress line
+    // and the end of the read, for a test process slowed by a loaded machine.
+    constexpr int Count = 12;
+    QVERIFY(StartSim({"--reply-delay", "0x06=400"}, Count));
     QProcess term;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -129,7 +132,7 @@ void TestPeltactl::readStopsOnCtrlC()
     QString shown;
     QVERIFY(QTest::qWaitFor([&] {
         shown += QString::fromUtf8(term.readAllStandardOutput());
-        return shown.contains(QStringLiteral("Reading measurement 3 of 5, about "));
+        return shown.contains(QStringLiteral("Reading measurement 3 of %1, about ").arg(Count));
     }, 20000));
     term.write("\x03"); // the terminal's interrupt key
     QVERIFY(QTest::qWaitFor([&] { return term.state() == QProcess::NotRunning; }, 20000));
@@ -137,7 +140,7 @@ void TestPeltactl::readStopsOnCtrlC()
     QCOMPARE(term.exitCode(), 0);
     const QByteArray saved = ReadFile(path("m.pelta"));
     const int kept = int(saved.size() / sizeof(TMeasurement));
-    QVERIFY2(kept >= 3 && kept < 5, qPrintable(shown));
+    QVERIFY2(kept >= 3 && kept < Count, qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("%1 measurement(s) collected.").arg(kept)), qPrintable(shown));
     QByteArray expected;
     for (const TMeasurement &m : stored.first(kept))
