@@ -111,7 +111,9 @@ TCalibrationRecord ParseCalibrationRecord(const QByteArray &json)
     record.technician = Text(object, {}, "technician");
     const QString date = Text(object, {}, "date");
     record.date = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
-    if (!record.date.isValid())
+    // Only a date that is written back as it was read: "-2025-01-05" reads
+    // as a year before 1, which the record's own date text cannot hold.
+    if (!record.date.isValid() || record.date.toString(Qt::ISODate) != date)
         WrongType(QStringLiteral("date"), "a date YYYY-MM-DD");
     const QJsonValue newFromFactory = Required(object, {}, "new_from_factory");
     if (!newFromFactory.isBool())

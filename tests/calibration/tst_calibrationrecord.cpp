@@ -108,6 +108,9 @@ void TestCalibrationRecord::refused_data()
         "The calibration record's field serial_number is not a text.");
     row("date not a date", [](QJsonObject &o) { o.insert("date", "2025-02-30"); },
         "The calibration record's field date is not a date YYYY-MM-DD.");
+    // A date that reads but would not be written back the same.
+    row("date before year 1", [](QJsonObject &o) { o.insert("date", "-2025-01-05"); },
+        "The calibration record's field date is not a date YYYY-MM-DD.");
     row("new_from_factory not a boolean", [](QJsonObject &o) { o.insert("new_from_factory", "no"); },
         "The calibration record's field new_from_factory is not true or false.");
     row("no reference meter", [](QJsonObject &o) { o.insert("reference_meter", QJsonValue::Null); },
