@@ -74,6 +74,9 @@ QString LongTimeText(double dateTime, const QLocale &locale)
 
 QString DateTimeText(double dateTime, const QLocale &locale)
 {
+    // A value beyond the calendar has no day, and a time without one means nothing.
+    if (!DateOfValue(dateTime).isValid())
+        return {};
     const QString date = ShortDateText(dateTime, locale);
     if (MsecsOfDay(dateTime) == 0)
         return date;

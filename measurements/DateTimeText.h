@@ -22,4 +22,5 @@ QString LongTimeFormat(const QLocale &locale);
 QString ShortDateText(double dateTime, const QLocale &locale);
 QString LongTimeText(double dateTime, const QLocale &locale);
 // Date and time joined by a blank; the time is left out at exactly midnight.
+// Empty for a value outside the calendar.
 QString DateTimeText(double dateTime, const QLocale &locale);

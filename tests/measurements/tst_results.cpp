@@ -312,6 +312,7 @@ void TestResults::dateTimeValues_data()
     QTest::newRow("before day zero") << -1.25 << QDate(1899, 12, 29) << QTime(6, 0) << "29/12/1899 06:00:00";
     // Values no record holds: each has a defined answer, no day.
     QTest::newRow("past the calendar") << 3e12 << QDate() << midnight << "";
+    QTest::newRow("past the calendar, at noon") << 3e12 + 0.5 << QDate() << QTime(12, 0) << "";
     QTest::newRow("past 64-bit integers") << 1e19 << QDate() << midnight << "";
     QTest::newRow("far negative") << -1e19 << QDate() << midnight << "";
     QTest::newRow("largest double") << std::numeric_limits<double>::max() << QDate() << midnight << "";
