@@ -72,6 +72,8 @@ QString AppFilesPath() { return CommonAppDataPath(); }
 
 QString UserFilesPath() { return CommonUserDataPath(); }
 
+QString SettingsFilePath() { return AppFilesPath() + QDir::separator() + INIFILENAME; }
+
 QString LocateAppFile(const QString &fileName)
 {
     const QString own = AppFilesPath() + QDir::separator() + fileName;

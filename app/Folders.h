@@ -15,6 +15,7 @@
 #include <QStringList>
 
 inline const QString MYAPP = QStringLiteral("Pelta");
+inline const QString INIFILENAME = QStringLiteral("Pelta.ini");
 
 // Each computes the path anew: the base folder, a separator and "Pelta", no
 // trailing separator. When no base folder can be had: the program's own
@@ -23,6 +24,8 @@ QString CommonAppDataPath();
 QString CommonUserDataPath();
 QString AppFilesPath();
 QString UserFilesPath();
+// The settings file: the application data folder and "Pelta.ini".
+QString SettingsFilePath();
 
 // The product folder below `baseFolder`, created when missing (a folder that
 // cannot be created is still returned; writing there fails later). An empty

@@ -10,7 +10,7 @@
 
 TGlobalData::TGlobalData(QObject *owner) : QObject(owner) {}
 
-QString TGlobalData::SettingsFileName() { return AppFilesPath() + QDir::separator() + INIFILENAME; }
+QString TGlobalData::SettingsFileName() { return SettingsFilePath(); }
 
 void TGlobalData::SaveGeometry(const QString &section, const QRect &rect)
 {

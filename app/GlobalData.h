@@ -8,6 +8,7 @@
 // A write that fails throws EIniFileException "Unable to write to <file>".
 #pragma once
 
+#include "Folders.h"
 #include "IniFile.h"
 #include "MenuImages.h"
 
@@ -17,8 +18,6 @@
 class QCheckBox;
 class QTableView;
 class QWidget;
-
-inline const QString INIFILENAME = QStringLiteral("Pelta.ini");
 
 class TGlobalData : public QObject {
     Q_OBJECT

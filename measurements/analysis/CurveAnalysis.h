@@ -41,7 +41,7 @@ struct TLineFit {
     double slope = 0;
     double intercept = 0;
     double slopeStandardError = 0;
-    double rSquared = 0;
+    double rSquared = 0; // NaN when the rise does not vary: nothing to explain
 };
 
 struct TCurveAnalysis {
