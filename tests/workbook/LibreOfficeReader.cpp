@@ -22,17 +22,19 @@ QString CsvFilter()
 }
 
 QString ConvertWithLibreOffice(const QString &filter, const QStringList &files, const QString &outDir,
-                               const QString &profileDir)
+                               const QString &profileDir, const QString &inputFilter)
 {
     QProcess soffice;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     soffice.setProcessEnvironment(environment);
     soffice.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList arguments = QStringList{
+    QStringList arguments = QStringList{
         QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(),
-        QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir}
-                                  + files;
+        QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir};
+    if (!inputFilter.isEmpty())
+        arguments << QStringLiteral("--infilter=") + inputFilter;
+    arguments += files;
     soffice.start(SofficePath(), arguments);
     if (!soffice.waitForFinished(240000)) {
         soffice.kill();

@@ -15,10 +15,12 @@
 QString SofficePath();
 
 // One soffice run over `files` into `outDir`, with a profile of its own
-// under `profileDir`. Returns an error text, empty on success. soffice
-// exits with 0 even when it loaded nothing, so the caller checks outputs.
+// under `profileDir`; `inputFilter`, when given, says how to load them (a
+// CSV file's separator and language). Returns an error text, empty on
+// success. soffice exits with 0 even when it loaded nothing, so the caller
+// checks outputs.
 QString ConvertWithLibreOffice(const QString &filter, const QStringList &files, const QString &outDir,
-                               const QString &profileDir);
+                               const QString &profileDir, const QString &inputFilter = {});
 
 // The filter argument for one UTF-8 CSV per worksheet, with values as shown.
 QString CsvFilter();
