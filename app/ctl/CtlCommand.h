@@ -45,6 +45,9 @@ QList<TCtlCommand> MeasurementCommands();
 // Writing a measurement file as a workbook.
 QList<TCtlCommand> ExportCommands();
 
+// The curve analysis of a file's measurements and their curves as CSV.
+QList<TCtlCommand> AnalysisCommands();
+
 // The reference meter: its list and readings.
 QList<TCtlCommand> MeterCommands();
 

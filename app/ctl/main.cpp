@@ -75,6 +75,7 @@ int main(int argc, char *argv[])
     QList<TCtlCommand> commands = DeviceCommands();
     commands.append(MeasurementCommands());
     commands.append(ExportCommands());
+    commands.append(AnalysisCommands());
     commands.append(ReportCommands());
     commands.append(MeterCommands());
     commands.append(CertificateCommands());
