@@ -25,7 +25,7 @@ TAxisRange FittedRange(const QList<double> &values, bool logarithmic)
 
 TChartState FittedState(TChartKind kind, const QList<QPointF> &points, bool logarithmic)
 {
-    TChartState state{kind, points, logarithmic, {}, {}};
+    TChartState state{kind, points, logarithmic, {}, {}, {}};
     QList<double> times, values;
     for (const QPointF &p : ShownPoints(state)) {
         times.append(p.x());

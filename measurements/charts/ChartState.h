@@ -20,6 +20,9 @@ struct TChartState {
     bool logarithmic = false; // time axis
     TAxisRange time;
     TAxisRange value;
+    // A fitted line drawn over the curve, in the same units; empty for none.
+    // It never widens the axes: the curve decides what is in sight.
+    QList<QPointF> fit;
     bool operator==(const TChartState &) const = default;
 };
 
@@ -38,8 +41,8 @@ TChartState FittedState(TChartKind kind, const QList<QPointF> &points, bool loga
 
 // The three charts of the measurement view.
 struct TChartsSnapshot {
-    TChartState leader{TChartKind::Leader, {}, false, {}, {}};
-    TChartState signal{TChartKind::Signal, {}, false, {}, {}};
-    TChartState heaterCurrent{TChartKind::HeaterCurrent, {}, false, {}, {}};
+    TChartState leader{TChartKind::Leader, {}, false, {}, {}, {}};
+    TChartState signal{TChartKind::Signal, {}, false, {}, {}, {}};
+    TChartState heaterCurrent{TChartKind::HeaterCurrent, {}, false, {}, {}, {}};
     bool operator==(const TChartsSnapshot &) const = default;
 };

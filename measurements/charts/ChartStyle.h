@@ -32,5 +32,9 @@ const TChartStyle &ChartStyleOf(TChartKind kind);
 inline constexpr double TimeMinStep = 1;
 // Where only some time labels carry a grid line: every n-th of them.
 inline constexpr int TimeGridEvery = 5;
+// A fitted line over the temperature rise: dashed, so that the curve under
+// it stays visible where the two meet.
+inline const QColor FitLineColor(0xd0, 0x00, 0x00);
+inline constexpr int FitLineWidth = 2;
 // Base of the logarithmic time axis.
 inline constexpr double LogTimeBase = 2.71828182845905;

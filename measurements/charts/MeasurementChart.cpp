@@ -155,12 +155,36 @@ void TMeasurementChart::SetPoints(const QList<QPointF> &points)
 
 void TMeasurementChart::SetLogarithmic(bool logarithmic)
 {
-    SetState(FittedState(FKind, FPoints, logarithmic));
+    TChartState state = FittedState(FKind, FPoints, logarithmic);
+    state.fit = FFit;
+    SetState(state);
 }
 
 void TMeasurementChart::ResetZoom()
 {
-    SetState(FittedState(FKind, FPoints, FLogarithmic));
+    SetLogarithmic(FLogarithmic);
+}
+
+void TMeasurementChart::SetFitLine(const QList<QPointF> &points)
+{
+    FFit = points;
+    ReplaceFitPoints(PointsOnAxis(points, FLogarithmic));
+}
+
+void TMeasurementChart::ReplaceFitPoints(const QList<QPointF> &shown)
+{
+    if (!FFitSeries) {
+        if (shown.isEmpty())
+            return;
+        FFitSeries = new QLineSeries(this);
+        addSeries(FFitSeries);
+        QPen pen(FitLineColor, FitLineWidth, Qt::DashLine);
+        FFitSeries->setPen(pen);
+        // On whichever time axis the curve is now; UseTimeAxis moves both.
+        for (QAbstractAxis *axis : FSeries->attachedAxes())
+            FFitSeries->attachAxis(axis);
+    }
+    FFitSeries->replace(shown);
 }
 
 void TMeasurementChart::UseTimeAxis(bool logarithmic)
@@ -170,9 +194,13 @@ void TMeasurementChart::UseTimeAxis(bool logarithmic)
     if (FSeries->attachedAxes().contains(wanted))
         return;
     FSeries->detachAxis(other);
+    if (FFitSeries)
+        FFitSeries->detachAxis(other);
     other->hide();
     wanted->show();
     FSeries->attachAxis(wanted);
+    if (FFitSeries)
+        FFitSeries->attachAxis(wanted);
 }
 
 void TMeasurementChart::SetState(const TChartState &state)
@@ -185,12 +213,15 @@ void TMeasurementChart::SetState(const TChartState &state)
     // time 0, so the points change before that axis comes and after it goes.
     if (state.logarithmic) {
         FSeries->replace(shown);
+        ReplaceFitPoints(PointsOnAxis(state.fit, true));
         UseTimeAxis(true);
     } else {
         UseTimeAxis(false);
         FSeries->replace(shown);
+        ReplaceFitPoints(state.fit);
     }
     FLogarithmic = state.logarithmic;
+    FFit = state.fit;
     TimeAxis()->setRange(state.time.min, state.time.max);
     FValueAxis->setRange(state.value.min, state.value.max);
     UpdateLabels();
@@ -198,7 +229,7 @@ void TMeasurementChart::SetState(const TChartState &state)
 
 TChartState TMeasurementChart::State() const
 {
-    return {FKind, FPoints, FLogarithmic, TimeRange(), ValueRange()};
+    return {FKind, FPoints, FLogarithmic, TimeRange(), ValueRange(), FFit};
 }
 
 TAxisRange TMeasurementChart::TimeRange() const

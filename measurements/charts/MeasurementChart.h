@@ -35,6 +35,10 @@ public:
     bool Logarithmic() const { return FLogarithmic; }
     // Back to the whole curve: the zoom is cleared and the axes fit the data.
     void ResetZoom();
+    // Draws a fitted line over the curve, or none when empty. Zoom and axes
+    // stay as they are; new points (SetPoints) take the line away.
+    void SetFitLine(const QList<QPointF> &points);
+    QList<QPointF> FitLine() const { return FFit; }
 
     // Shows exactly this: points, time axis mode and both ranges.
     void SetState(const TChartState &state);
@@ -42,6 +46,8 @@ public:
     TChartState State() const;
 
     QLineSeries *Series() const { return FSeries; }
+    // Null until a fitted line was first shown.
+    QLineSeries *FitSeries() const { return FFitSeries; }
     QAbstractAxis *TimeAxis() const;
     QAbstractAxis *ValueAxis() const;
     // Label values of the value axis and the times of the drawn time grid
@@ -61,6 +67,7 @@ protected:
 private:
     void BuildAxes();
     void UseTimeAxis(bool logarithmic);
+    void ReplaceFitPoints(const QList<QPointF> &shown);
     void UpdateLabels();
     void UpdateLabelsOnce();
     void UpdateTitle();
@@ -72,6 +79,10 @@ private:
     QList<QPointF> FPoints;
     bool FLogarithmic = false;
     QLineSeries *FSeries;
+    // Made on first use, so that a chart that never shows a fit is the very
+    // chart it was before there were fits.
+    QLineSeries *FFitSeries = nullptr;
+    QList<QPointF> FFit;
     QValueAxis *FTimeAxis;
     QLogValueAxis *FLogTimeAxis;
     QValueAxis *FValueAxis;        // a QCategoryAxis when FPatternAxis is set

@@ -62,6 +62,11 @@ void TMeasurementCharts::SetLogarithmic(bool logarithmic)
     emit LogarithmicChanged(logarithmic);
 }
 
+void TMeasurementCharts::SetFitLine(const QList<QPointF> &points)
+{
+    FSignal->Chart()->SetFitLine(points);
+}
+
 TChartsSnapshot TMeasurementCharts::Snapshot() const
 {
     return {FLeader->Chart()->State(), FSignal->Chart()->State(), FHeaterCurrent->Chart()->State()};

@@ -5,7 +5,9 @@
 
 #include "ChartState.h"
 
+#include <QList>
 #include <QLocale>
+#include <QPointF>
 #include <QObject>
 
 class QAbstractButton;
@@ -35,6 +37,10 @@ public:
     // not to the measurement, and stays when another one is shown.
     void SetLogarithmic(bool logarithmic);
     bool Logarithmic() const { return FLogarithmic; }
+
+    // A fitted line over the temperature rise (s, °C change), or none when
+    // empty; the next ShowMeasurement takes it away.
+    void SetFitLine(const QList<QPointF> &points);
 
     // What the three show now, zoom and axis mode included.
     TChartsSnapshot Snapshot() const;

@@ -103,6 +103,8 @@ TExportResult ExportHtml(const TReportContent &content, const QString &path)
                     .arg(PicturePixels.height())
                     .arg(objects.at(n));
     }
+    if (content.analysisPage)
+        html += QStringLiteral("<div class=\"page\">\n") + SummaryTable(content.analysisRows) + QStringLiteral("</div>\n");
     html += QStringLiteral("</body>\n</html>\n");
     parts.append({path, html.toUtf8()});
     const TWriteFileResult written = WriteWholeFiles(parts);

@@ -8,5 +8,7 @@ TReportContent ReportContentOf(const TMeasurement *measurement, bool logarithmic
         measurement ? SummaryRows(*measurement, locale) : QList<TSummaryRow>(),
         FittedCharts(measurement, logarithmic),
         locale,
+        {},
+        false,
     };
 }

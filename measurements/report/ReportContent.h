@@ -13,6 +13,10 @@ struct TReportContent {
     QList<TSummaryRow> rows; // empty when no measurement was shown
     TChartsSnapshot charts;
     QLocale locale;
+    // The curve analysis as shown beside the summary, printed on a fifth
+    // page only when the user asked for that page in the page set-up.
+    QList<TSummaryRow> analysisRows;
+    bool analysisPage = false;
 };
 
 // The report of a measurement as the window prints it right after showing

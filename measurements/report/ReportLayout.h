@@ -39,3 +39,5 @@ inline const QString SignalPictureName = QStringLiteral("SignalPicture");
 inline const QString HeaterCurrentPictureName = QStringLiteral("HeaterCurrentPicture");
 
 inline constexpr int ReportPageCount = 4;
+// With the analysis page asked for in the page set-up.
+inline constexpr int ReportPageCountWithAnalysis = ReportPageCount + 1;

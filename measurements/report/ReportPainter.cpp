@@ -128,5 +128,11 @@ bool PaintReport(QPagedPaintDevice &device, const TReportContent &content)
         painter.fillRect(picture, Qt::white);
         PaintChart(painter, picture, *chart, PicturePixels, content.locale);
     }
+    // The analysis comes last, so that the four pages keep their numbers.
+    if (content.analysisPage) {
+        if (!device.newPage())
+            return false;
+        PaintSummaryPage(painter, dotsPerMm, content.analysisRows);
+    }
     return painter.end();
 }

@@ -176,8 +176,11 @@ void TReportPreview::PrintReport()
 
 void TReportPreview::ShowPageSetup()
 {
-    if (FPrinter.PageSetup(this))
-        FPages->updatePreview();
+    if (!FPrinter.PageSetup(this))
+        return;
+    FContent.analysisPage = FPrinter.AnalysisPage();
+    FPages->updatePreview();
+    UpdateNavigation();
 }
 
 void TReportPreview::ExportPdf()

@@ -5,6 +5,8 @@
 #include "PrinterSetupDialog.h"
 #include "ReportPreview.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QPageSetupDialog>
 
 TReportPrinter::TReportPrinter() : FPrinter(QPrinter::HighResolution)
@@ -23,7 +25,23 @@ bool TReportPrinter::PrinterSetup(QWidget *parent)
 bool TReportPrinter::PageSetup(QWidget *parent)
 {
     QPageSetupDialog dialog(&FPrinter, parent);
-    return dialog.exec() == QDialog::Accepted;
+    // The toolkit's dialog stacks its page settings above its buttons in
+    // one column; the choice of the analysis page goes between them. A
+    // dialog drawn by the system itself has no such column and so offers
+    // no choice: the report then keeps what was chosen before.
+    auto *column = qobject_cast<QBoxLayout *>(dialog.layout());
+    QCheckBox *analysis = nullptr;
+    if (column) {
+        analysis = new QCheckBox(AnalysisPageCaption, &dialog);
+        analysis->setObjectName(QStringLiteral("AnalysisPageBox"));
+        analysis->setChecked(FAnalysisPage);
+        column->insertWidget(column->count() - 1, analysis);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (analysis)
+        FAnalysisPage = analysis->isChecked();
+    return true;
 }
 
 QString TReportPrinter::Print(const TReportContent &content)
@@ -37,6 +55,8 @@ QString TReportPrinter::Print(const TReportContent &content)
 
 void TReportPrinter::Preview(const TReportContent &content, QWidget *parent, const TReportPrompts &prompts)
 {
-    TReportPreview preview(content, *this, prompts, parent);
+    TReportContent shown = content;
+    shown.analysisPage = FAnalysisPage;
+    TReportPreview preview(shown, *this, prompts, parent);
     preview.exec();
 }

@@ -8,6 +8,7 @@
 #include "MeasurementChart.h"
 #include "MeasurementChartView.h"
 #include "MeasurementCharts.h"
+#include "ChartStyle.h"
 #include "MeasurementFixture.h"
 #include "MeasurementGenerator.h"
 
@@ -66,6 +67,7 @@ private slots:
     void longTitleWraps();
     void pictureLeavesTheScreenAlone();
     void pictureReflectsState();
+    void fitLine();
 };
 
 void TestCharts::dress_data()
@@ -404,6 +406,55 @@ void TestCharts::pictureReflectsState()
     QVERIFY(fullLine > 100);
     QVERIFY(CountColour(ChartImage(zoomed, size), green) != fullLine);
     QCOMPARE(CountColour(ChartImage(FittedCharts(nullptr, false).signal, size), green), 0);
+}
+
+void TestCharts::fitLine()
+{
+    TPlaces places;
+    TMeasurementCharts charts(&places.leader, &places.signal, &places.current);
+    const TMeasurement m = Realistic(240);
+    charts.ShowMeasurement(&m);
+    TMeasurementChartView *view = charts.SignalView();
+    TMeasurementChart *signal = view->Chart();
+    const TChartState plain = signal->State();
+    // No fit asked for: the chart is the one it always was, one series.
+    charts.SetFitLine({});
+    QCOMPARE(signal->series().size(), 1);
+    QCOMPARE(signal->State(), plain);
+
+    // Over a zoomed chart: the zoom stays, the line is drawn where asked.
+    view->resize(800, 500);
+    signal->resize(800, 500);
+    const QRectF area = signal->plotArea();
+    signal->zoomIn(area.adjusted(area.width() / 2, 0, 0, 0));
+    const TChartState zoomed = signal->State();
+    const double top = plain.value.max;
+    const QList<QPointF> fit{{0, 0.2 * top}, {120, 0.6 * top}, {180, 0.7 * top}, {240, 0.8 * top}};
+    charts.SetFitLine(fit);
+    QCOMPARE(signal->State().time, zoomed.time);
+    QCOMPARE(signal->State().value, zoomed.value);
+    QCOMPARE(signal->State().fit, fit);
+    QCOMPARE(signal->FitSeries()->points(), fit);
+    QCOMPARE(signal->FitSeries()->pen().color(), FitLineColor);
+
+    // On the logarithmic axis the line leaves out time 0, which would take
+    // the whole line off that axis, and keeps the rest.
+    charts.SetLogarithmic(true);
+    QCOMPARE(signal->FitSeries()->points(), fit.mid(1));
+    QVERIFY(signal->FitSeries()->attachedAxes().contains(signal->TimeAxis()));
+    QCOMPARE(signal->State().fit, fit);
+    charts.SetLogarithmic(false);
+    QCOMPARE(signal->FitSeries()->points(), fit);
+    QVERIFY(signal->FitSeries()->attachedAxes().contains(signal->TimeAxis()));
+
+    // The report's picture draws it from the state; a new measurement takes it away.
+    const QSize size(400, 275);
+    const auto red = [&](const TChartState &state) { return CountColour(ChartImage(state, size), FitLineColor); };
+    QVERIFY(red(signal->State()) > 20);
+    QCOMPARE(red(plain), 0);
+    charts.ShowMeasurement(&m);
+    QCOMPARE(signal->State(), plain);
+    QVERIFY(signal->FitSeries()->points().isEmpty());
 }
 
 QTEST_MAIN(TestCharts)

@@ -12,6 +12,10 @@
 #include "ReportPrinter.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPageSetupDialog>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QPrintPreviewWidget>
@@ -38,6 +42,36 @@ TMeasurement Fixture()
     SetText(m.remarks.remark1, BracketRemark);
     return m;
 }
+
+// Answers the next page set-up dialog: ticks or clears its analysis box,
+// then OK or Cancel. `found` tells whether the box was there, `wasTicked`
+// whether it came ticked.
+void AnswerPageSetup(bool tick, bool accept, bool *found, bool *wasTicked = nullptr)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto *dialog = qobject_cast<QPageSetupDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("AnalysisPageBox"));
+        *found = box && box->isVisible() && box->text() == AnalysisPageCaption;
+        if (wasTicked)
+            *wasTicked = box && box->isChecked();
+        if (box)
+            box->setChecked(tick);
+        accept ? dialog->accept() : dialog->reject();
+    });
+    timer->start(10);
+}
+
+const QList<TSummaryRow> AnalysisRowsFixture{
+    {QStringLiteral("Coefficient of determination of the fit"), QStringLiteral("0.973")},
+    {QStringLiteral("Verdict"), QStringLiteral("check")},
+    {QStringLiteral("Reasons"), QStringLiteral("The fit's coefficient of determination is 0.973, below 0.99.")},
+    {QString(), QStringLiteral("The fit differs from the Pelta's result by 7.5 %, more than 5 %.")},
+};
 
 QStringList NonEmptyLines(const QString &text)
 {
@@ -67,6 +101,8 @@ private slots:
     void pdfTextStrings();
     void preview();
     void printerChoicesAreUsed();
+    void analysisPage();
+    void analysisPageChosenInPageSetup();
 
 private:
     QString Export(const TReportContent &content, const QString &name);
@@ -324,6 +360,68 @@ void TestReport::printerChoicesAreUsed()
     const QStringList size = PdfInfo(path, QStringLiteral("Page size")).split(u' ');
     QCOMPARE(qRound(size.value(0).toDouble()), 595);
     QCOMPARE(NonEmptyLines(PdfPageText(path, 1)).size(), 40);
+}
+
+void TestReport::analysisPage()
+{
+    TReportContent content = FContent;
+    content.analysisRows = AnalysisRowsFixture;
+    // Rows at hand but the page not asked for: the four pages as ever.
+    QCOMPARE(PdfInfo(Export(content, QStringLiteral("four.pdf")), QStringLiteral("Pages")), QStringLiteral("4"));
+
+    // Asked for: a fifth page after the charts, laid out as the summary.
+    content.analysisPage = true;
+    const QString path = Export(content, QStringLiteral("five.pdf"));
+    QCOMPARE(PdfInfo(path, QStringLiteral("Pages")), QStringLiteral("5"));
+    QVERIFY(PdfPageText(path, 4).contains(QStringLiteral("Current [mA]")));
+    QStringList expected;
+    for (const TSummaryRow &row : AnalysisRowsFixture)
+        expected.append((row.key + u' ' + row.value).simplified());
+    QCOMPARE(NonEmptyLines(PdfPageText(path, 5)), expected);
+
+    // The HTML export gets the same page.
+    const QString html = FDir.filePath(QStringLiteral("five.html"));
+    QVERIFY(ExportHtml(content, html).ok);
+    QFile file(html);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QCOMPARE(text.count(QStringLiteral("<div class=\"page\">")), 5);
+    QVERIFY(text.contains(AnalysisRowsFixture.at(2).value.toHtmlEscaped()));
+}
+
+void TestReport::analysisPageChosenInPageSetup()
+{
+    // The choice is made in the page set-up and holds for the run; the
+    // preview follows it at once.
+    TReportPrinter printer;
+    QVERIFY(!printer.AnalysisPage());
+    TReportContent content = FContent;
+    content.analysisRows = AnalysisRowsFixture;
+    const TReportPrompts prompts{[](const QString &, const QString &, const QString &, bool) { return QString(); },
+                                 [](const QString &) {}, [](const QString &) {}};
+    TReportPreview preview(content, printer, prompts);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QCOMPARE(preview.Pages()->pageCount(), 4);
+
+    bool found = false;
+    AnswerPageSetup(true, false, &found); // ticked, then cancelled: nothing changes
+    preview.findChild<QAction *>(QStringLiteral("PageSetupAction"))->trigger();
+    QVERIFY(found);
+    QVERIFY(!printer.AnalysisPage());
+    QCOMPARE(preview.Pages()->pageCount(), 4);
+
+    AnswerPageSetup(true, true, &found);
+    preview.findChild<QAction *>(QStringLiteral("PageSetupAction"))->trigger();
+    QVERIFY(printer.AnalysisPage());
+    QCOMPARE(preview.Pages()->pageCount(), 5);
+
+    // The next page set-up starts from the choice made, and can undo it.
+    bool ticked = false;
+    AnswerPageSetup(false, true, &found, &ticked);
+    QVERIFY(printer.PageSetup(nullptr));
+    QVERIFY(ticked);
+    QVERIFY(!printer.AnalysisPage());
 }
 
 QTEST_MAIN(TestReport)
