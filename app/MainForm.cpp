@@ -11,7 +11,9 @@
 #include "ExcelFileDataModule.h"
 #include "GlobalData.h"
 #include "MeasurementCharts.h"
+#include "AnalysisSettings.h"
 #include "MeasurementListModel.h"
+#include "MeasurementVerdicts.h"
 #include "SummaryModel.h"
 #include "ServicePage.h"
 #include "UserDialogs.h"
@@ -44,6 +46,7 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     FCommsData = std::make_unique<TCommsData>();
     FCommsData->SetSystemRoot(options.systemRoot);
     FMeasurements = new TMeasurementListModel(QLocale(), this);
+    FVerdicts = new TMeasurementVerdicts(*FMeasurements, ReadAnalysisThresholds(), this);
     FExcelData = std::make_unique<TExcelData>();
     FExcelFileDataModule = std::make_unique<TExcelFileDataModule>(FMeasurements->Locale());
 
@@ -55,6 +58,7 @@ TMainForm::TMainForm(const TMainFormOptions &options, QWidget *parent)
     FCharts = new TMeasurementCharts(LeaderChart, SignalChart, HeaterCurrentChart, this);
     FCharts->BindAxisSwitch(cbSignalTimeAxisLinear, rbSignalTimeAxisLogarithmic);
     FCharts->SetLocale(FMeasurements->Locale());
+    CreateAnalysis();
     FStatusPanel = new QLabel(QStringLiteral("Pelta not connected"));
     FStatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     // The whole text wherever the window is wide enough, and in the tooltip;
@@ -168,6 +172,7 @@ void TMainForm::SetAllowances()
     SelectAllAction->setEnabled(hasMeasurements);
     SelectNoneAction->setEnabled(hasMeasurements);
     RemoveSelectedAction->setEnabled(hasMeasurements);
+    ExportCurvesAction->setEnabled(hasMeasurements);
     StartCalibrationAction->setEnabled(connected && hasAgilent);
     GetCalibrationConstantsAction->setEnabled(connected);
     PutCalibrationConstantsAction->setEnabled(connected);

@@ -7,10 +7,12 @@
 
 #include "AgilentHandler.h"
 #include "CalibrationRecord.h"
+#include "CurveAnalysis.h"
 #include "Ticks.h"
 #include "PeltaHandler.h"
 #include "PeltaTypes.h"
 #include "ReportPrinter.h"
+#include "UserDialogs.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -31,6 +33,8 @@ class QTabWidget;
 class QListView;
 class QTableView;
 class TAgilentConnection;
+class TAnalysisPage;
+class TMeasurementVerdicts;
 class TCalibrationEngine;
 class TCalibrationPage;
 class TMainFormCalibrationPage;
@@ -69,6 +73,11 @@ inline const QString FirmwareTransferRunningMessage = QStringLiteral("A firmware
 inline constexpr int ReferenceMeterSerialRole = Qt::UserRole + 1;
 inline constexpr int ReferenceMeterDocumentRole = Qt::UserRole + 2;
 
+// "Export curves as CSV..." with no measurement checked.
+inline const QString NoCurvesCheckedMessage =
+    QStringLiteral("No measurement is checked. Tick the measurements whose curves are to be exported.");
+inline const QString CurveCsvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
+
 // The status when the port is open but the instrument does not answer.
 inline const QString NotAnsweringText = QStringLiteral("Pelta not answering");
 
@@ -101,6 +110,11 @@ public:
     TMeasurementListModel &Measurements() { return *FMeasurements; }
     TSummaryModel &Summary() { return *FSummary; }
     TMeasurementCharts &Charts() { return *FCharts; }
+    // The verdicts of the listed measurements, shown as the list's icons.
+    TMeasurementVerdicts &Verdicts() { return *FVerdicts; }
+    // What the Analysis tab shows: the analysis of the measurement last
+    // shown, in the window the user set for it.
+    const TCurveAnalysis &ShownAnalysis() const { return FShownAnalysis; }
     // A firmware transfer runs: its action is not entered a second time.
     bool InBtn = false;
     // The calibration procedure: its pass and step, the filtered live
@@ -121,6 +135,7 @@ public:
     QAction *FlashFirmwareAction, *ReadMemoryAction, *ClearMemoryAction;
     QAction *SelectAllAction, *SelectNoneAction, *RemoveSelectedAction, *ExportMeasurementsAction,
         *PrintMeasurementsAction;
+    QAction *ExportCurvesAction; // the checked measurements' curves as CSV
     QAction *ConnectAgilentAction, *DisconnectAgilentAction, *AgilentOnlineAction;
     QAction *StartCalibrationAction, *AcceptMeasurementAction, *DiscardMeasurementAction;
     QAction *NextActionRLowAgilent, *NextActionRLowPelta, *NextActionRHighAgilent, *NextActionRHighPelta,
@@ -139,6 +154,7 @@ public:
     QListView *CheckListBox;
     QTabWidget *MemoryPageControl;
     TSummaryGrid *ValueListEditor;
+    TAnalysisPage *AnalysisPage; // the tab beside the summary
     QWidget *LeaderChart, *SignalChart, *HeaterCurrentChart;
     QRadioButton *cbSignalTimeAxisLinear, *rbSignalTimeAxisLogarithmic;
     QLabel *AgilentLabel, *MeasuredValueLabel;
@@ -245,6 +261,14 @@ private:
     void FilePageSetupExecute();
     void ExportMeasurementsActionExecute();
 
+    // The Analysis tab, the fitted line on the temperature chart and the
+    // curves as CSV.
+    void CreateAnalysis();
+    void ShowAnalysis();
+    void ShowFit();
+    void SetShownWindow(const TAnalysisWindow &window);
+    void ExportCurvesActionExecute();
+
     QStringList FParameters;
     QString FLastPort; // the last port that opened, offered again by the port dialog
     QString FLastFolder;  // where the last file dialog ended, this run
@@ -256,6 +280,14 @@ private:
     TMeasurementListModel *FMeasurements;
     TSummaryModel *FSummary;
     TMeasurementCharts *FCharts;
+    TMeasurementVerdicts *FVerdicts;
+    // A copy of the measurement last shown: the Analysis tab keeps showing
+    // it, and can fit it anew, after it left the list.
+    std::optional<TMeasurement> FShownMeasurement;
+    const TMeasurementClass *FShownObject = nullptr; // its list item; null once removed
+    TAnalysisWindow FShownWindow;
+    TCurveAnalysis FShownAnalysis;
+    TCurveCsvChoice FCurveCsvChoice; // the last choice, offered again this run
     TReportPrinter FReportPrinter; // holds the printer and its set-up for the run
     std::unique_ptr<TErasingForm> FErasingForm; // a window of its own, see ErasingForm.h
     std::unique_ptr<TReadingForm> FReadingForm; // the same for the progress of a memory read

@@ -2,6 +2,7 @@
 #include "MainForm.h"
 
 #include "ActionButton.h"
+#include "AnalysisPage.h"
 #include "MeasurementListModel.h"
 #include "MenuImages.h"
 #include "ServicePage.h"
@@ -65,6 +66,8 @@ void TMainForm::CreateActions()
          &TMainForm::ExportMeasurementsActionExecute);
     make(PrintMeasurementsAction, "PrintMeasurementsAction", "Re&port", 53,
          &TMainForm::PrintMeasurementsActionExecute);
+    make(ExportCurvesAction, "ExportCurvesAction", "Export c&urves as CSV...", ::MenuImage::Export,
+         &TMainForm::ExportCurvesActionExecute);
     make(ConnectAgilentAction, "ConnectAgilentAction", "Connect", 7, &TMainForm::ConnectAgilentActionExecute);
     make(DisconnectAgilentAction, "DisconnectAgilentAction", "Disconnect", 8,
          &TMainForm::DisconnectAgilentActionExecute);
@@ -123,7 +126,7 @@ void TMainForm::CreateMenus()
     QMenu *measurements = menuBar()->addMenu(QStringLiteral("&Measurements"));
     measurements->addActions({SelectAllAction, SelectNoneAction, RemoveSelectedAction});
     measurements->addSeparator();
-    measurements->addActions({ExportMeasurementsAction, PrintMeasurementsAction});
+    measurements->addActions({ExportMeasurementsAction, ExportCurvesAction, PrintMeasurementsAction});
 
     QToolBar *toolbar = addToolBar(QStringLiteral("Toolbar"));
     toolbar->setObjectName(QStringLiteral("ToolBar"));
@@ -206,7 +209,7 @@ QWidget *TMainForm::CreateMemoryPage()
     MeasurementListMenu->addSeparator();
     MeasurementListMenu->addActions({SelectAllAction, SelectNoneAction, RemoveSelectedAction});
     MeasurementListMenu->addSeparator();
-    MeasurementListMenu->addActions({ExportMeasurementsAction, PrintMeasurementsAction});
+    MeasurementListMenu->addActions({ExportMeasurementsAction, ExportCurvesAction, PrintMeasurementsAction});
     CheckListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(CheckListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         MeasurementListMenu->popup(CheckListBox->viewport()->mapToGlobal(at));
@@ -216,12 +219,19 @@ QWidget *TMainForm::CreateMemoryPage()
     MemoryPageControl = new QTabWidget;
     MemoryPageControl->setObjectName(QStringLiteral("MemoryPageControl"));
     MemoryPageControl->setUsesScrollButtons(false); // tabs on several rows where the toolkit can
+    // Five tabs would otherwise set the page's narrowest width and squeeze
+    // the list beside it; a window made that narrow shortens their captions.
+    MemoryPageControl->setElideMode(Qt::ElideRight);
     ValueListEditor = new TSummaryGrid;
     ValueListEditor->setObjectName(QStringLiteral("ValueListEditor"));
     ValueListEditor->setModel(FSummary);
     ValueListEditor->verticalHeader()->setDefaultSectionSize(ValueListEditor->fontMetrics().height() + 4);
     ValueListEditor->setColumnWidth(0, 320);
     MemoryPageControl->addTab(ValueListEditor, MenuImage(9), QStringLiteral("&Summary"));
+    // The About tab owns Alt+A.
+    AnalysisPage = new TAnalysisPage;
+    AnalysisPage->setObjectName(QStringLiteral("AnalysisPage"));
+    MemoryPageControl->addTab(AnalysisPage, MenuImage(::MenuImage::Temperature), QStringLiteral("A&nalysis"));
 
     LeaderChart = new QWidget;
     LeaderChart->setObjectName(QStringLiteral("LeaderChart"));

@@ -10,6 +10,7 @@
 #include "MeasurementCharts.h"
 #include "MeasurementFile.h"
 #include "MeasurementListModel.h"
+#include "MeasurementVerdicts.h"
 #include "MemoryTransfer.h"
 #include "SummaryGrid.h"
 #include "SummaryModel.h"
@@ -114,4 +115,10 @@ void TMainForm::ShowMemorySlot(const TMeasurementClass *Value)
     FSummary->ShowMemorySlot(Value);
     ValueListEditor->scrollToTop();
     FCharts->ShowMeasurement(Value ? &Value->Measurement : nullptr);
+    FShownObject = Value;
+    FShownMeasurement.reset();
+    if (Value)
+        FShownMeasurement = Value->Measurement;
+    FShownWindow = Value ? FVerdicts->Window(Value) : TAnalysisWindow{};
+    ShowAnalysis();
 }

@@ -1,6 +1,7 @@
 // The main window's report, printer and workbook export handlers.
 #include "MainForm.h"
 
+#include "AnalysisRows.h"
 #include "ExcelFileDataModule.h"
 #include "MeasurementCharts.h"
 #include "MeasurementListModel.h"
@@ -23,8 +24,10 @@ void TMainForm::PrintMeasurementsActionExecute()
     };
     prompts.error = [this](const QString &text) { FDialogs->Error(text); };
     prompts.openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-    FReportPrinter.Preview(TReportContent{FSummary->Rows(), FCharts->Snapshot(), FMeasurements->Locale()}, this,
-                           prompts);
+    TReportContent content{FSummary->Rows(), FCharts->Snapshot(), FMeasurements->Locale(), {}, false};
+    if (FShownMeasurement)
+        content.analysisRows = AnalysisReportRows(FShownAnalysis, FMeasurements->Locale());
+    FReportPrinter.Preview(content, this, prompts);
 }
 
 void TMainForm::FilePrintSetupExecute() { FReportPrinter.PrinterSetup(this); }

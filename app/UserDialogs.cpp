@@ -3,8 +3,12 @@
 #include "SelectCOMPortForm.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -92,6 +96,29 @@ std::optional<QString> TWidgetDialogs::ChoosePort(const QStringList &ports, cons
     return dialog.SelectedPort();
 }
 
+std::optional<TCurveCsvChoice> TWidgetDialogs::ChooseCurveCsv(const TCurveCsvChoice &current)
+{
+    QDialog dialog(FParent);
+    dialog.setObjectName(QStringLiteral("CurveCsvDialog"));
+    dialog.setWindowTitle(CurveCsvDialogTitle);
+    auto *perMeasurement = new QCheckBox(CurveCsvPerMeasurementCaption, &dialog);
+    perMeasurement->setObjectName(QStringLiteral("FilePerMeasurementBox"));
+    perMeasurement->setChecked(current.filePerMeasurement);
+    auto *userLocale = new QCheckBox(CurveCsvUserLocaleCaption, &dialog);
+    userLocale->setObjectName(QStringLiteral("UserLocaleBox"));
+    userLocale->setChecked(current.userLocale);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(perMeasurement);
+    layout->addWidget(userLocale);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return TCurveCsvChoice{perMeasurement->isChecked(), userLocale->isChecked()};
+}
+
 // ---------------------------------------------------------------- scripted
 
 void TScriptedDialogs::Information(const QString &text) { shown.append({QStringLiteral("information"), text}); }
@@ -136,6 +163,21 @@ std::optional<QString> TScriptedDialogs::ChoosePort(const QStringList &portList,
         return std::nullopt;
     const std::optional<QString> answer = ports.front();
     ports.pop_front();
+    return answer;
+}
+
+std::optional<TCurveCsvChoice> TScriptedDialogs::ChooseCurveCsv(const TCurveCsvChoice &current)
+{
+    QStringList ticked;
+    if (current.filePerMeasurement)
+        ticked << QStringLiteral("file per measurement");
+    if (current.userLocale)
+        ticked << QStringLiteral("user locale");
+    shown.append({QStringLiteral("csv"), ticked.join(QStringLiteral(", ")), {}});
+    if (curveCsvChoices.empty())
+        return std::nullopt;
+    const std::optional<TCurveCsvChoice> answer = curveCsvChoices.front();
+    curveCsvChoices.pop_front();
     return answer;
 }
 

@@ -15,6 +15,19 @@ class QWidget;
 enum class TAnswer { Ok, Cancel, Yes, No };
 enum class TButtons { Ok, OkCancel, YesNo, YesNoCancel };
 
+// How "Export curves as CSV..." writes: one file or one per measurement,
+// numbers in the C locale or in the user's own format.
+struct TCurveCsvChoice {
+    bool filePerMeasurement = false;
+    bool userLocale = false;
+    bool operator==(const TCurveCsvChoice &) const = default;
+};
+
+inline const QString CurveCsvDialogTitle = QStringLiteral("Export curves as CSV");
+inline const QString CurveCsvPerMeasurementCaption = QStringLiteral("One &file per measurement");
+inline const QString CurveCsvUserLocaleCaption =
+    QStringLiteral("Numbers in my &regional format (a decimal comma separates fields with semicolons)");
+
 struct TFileDialogOptions {
     QString title;
     QString filter;           // "Measurement files (*.pelta);;All files (*)"
@@ -35,6 +48,9 @@ public:
     // name or path on OK. `current` is chosen at the start (the last port
     // used, say), when given.
     virtual std::optional<QString> ChoosePort(const QStringList &ports, const QString &current = {}) = 0;
+    // The options of the curve export, starting from `current`; nullopt
+    // when cancelled.
+    virtual std::optional<TCurveCsvChoice> ChooseCurveCsv(const TCurveCsvChoice &current) = 0;
 };
 
 // Real dialogs, modal on `parent`.
@@ -48,6 +64,7 @@ public:
     QString OpenFileName(const TFileDialogOptions &options) override;
     QString SaveFileName(const TFileDialogOptions &options) override;
     std::optional<QString> ChoosePort(const QStringList &ports, const QString &current = {}) override;
+    std::optional<TCurveCsvChoice> ChooseCurveCsv(const TCurveCsvChoice &current) override;
 
 private:
     QWidget *FParent;
@@ -59,13 +76,15 @@ private:
 class TScriptedDialogs : public TUserDialogs {
 public:
     struct TShown {
-        QString kind; // "information", "error", "confirm", "open", "save", "port"
-        QString text; // for "port": the ports listed, " | " and the port chosen at the start
+        QString kind; // "information", "error", "confirm", "open", "save", "port", "csv"
+        QString text; // for "port": the ports listed, " | " and the port chosen at the start;
+                      // for "csv": the choice offered, "file per measurement" and "user locale" as ticked
         QString path; // for "open" and "save": where the dialog starts
     };
     std::deque<TAnswer> answers;
     std::deque<QString> fileNames;
     std::deque<std::optional<QString>> ports;
+    std::deque<std::optional<TCurveCsvChoice>> curveCsvChoices;
     QList<TShown> shown;
 
     void Information(const QString &text) override;
@@ -74,6 +93,7 @@ public:
     QString OpenFileName(const TFileDialogOptions &options) override;
     QString SaveFileName(const TFileDialogOptions &options) override;
     std::optional<QString> ChoosePort(const QStringList &ports, const QString &current = {}) override;
+    std::optional<TCurveCsvChoice> ChooseCurveCsv(const TCurveCsvChoice &current) override;
 
     QStringList Texts(const QString &kind) const;
 };
