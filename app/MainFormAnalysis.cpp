@@ -22,11 +22,12 @@ void TMainForm::CreateAnalysis()
             [this](int row) { CheckListBox->update(FMeasurements->index(row)); });
     // The tab keeps what it shows when its measurement leaves the list, but
     // the list has nothing more to learn about that one.
-    connect(FMeasurements, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
-        for (int row = first; row <= last; ++row)
-            if (&FMeasurements->Measurement(row) == FShownObject)
-                FShownObject = nullptr;
-    });
+    connect(FMeasurements, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    if (&FMeasurements->Measurement(row) == FShownObject)
+                        FShownObject = nullptr;
+            });
     connect(AnalysisPage, &TAnalysisPage::WindowEdited, this, [this](int from, int to) {
         RunGuarded(*FDialogs, [&] { SetShownWindow({from, to}); });
     });
@@ -79,7 +80,8 @@ void TMainForm::ExportCurvesActionExecute()
     if (!choice)
         return;
     FCurveCsvChoice = *choice;
-    const QString name = FDialogs->SaveFileName({CurveCsvDialogTitle, CurveCsvFilter, QStringLiteral("csv"), FileDialogFolder()});
+    const QString name =
+        FDialogs->SaveFileName({CurveCsvDialogTitle, CurveCsvFilter, QStringLiteral("csv"), FileDialogFolder()});
     if (name.isEmpty())
         return;
     RememberFolder(name);

@@ -16,7 +16,7 @@ TMeasurementVerdicts::TMeasurementVerdicts(const TMeasurementListModel &list, co
     });
 }
 
-const TCurveAnalysis &TMeasurementVerdicts::Analysis(const TMeasurementClass *object)
+TCurveAnalysis TMeasurementVerdicts::Analysis(const TMeasurementClass *object)
 {
     auto found = FAnalyses.find(object);
     if (found == FAnalyses.end())
@@ -24,7 +24,7 @@ const TCurveAnalysis &TMeasurementVerdicts::Analysis(const TMeasurementClass *ob
     return *found;
 }
 
-const TCurveAnalysis &TMeasurementVerdicts::Analysis(int row)
+TCurveAnalysis TMeasurementVerdicts::Analysis(int row)
 {
     return Analysis(&FList.Measurement(row));
 }

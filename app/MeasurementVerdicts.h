@@ -20,9 +20,9 @@ public:
 
     const TAnalysisThresholds &Thresholds() const { return FThresholds; }
 
-    // `object` must be listed.
-    const TCurveAnalysis &Analysis(const TMeasurementClass *object);
-    const TCurveAnalysis &Analysis(int row);
+    // `object` must be listed. A copy: the kept ones move as others come.
+    TCurveAnalysis Analysis(const TMeasurementClass *object);
+    TCurveAnalysis Analysis(int row);
     // The window set for it, or the default one (both ends unset).
     TAnalysisWindow Window(const TMeasurementClass *object) const;
     void SetWindow(const TMeasurementClass *object, const TAnalysisWindow &window);

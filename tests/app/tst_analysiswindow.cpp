@@ -253,7 +253,7 @@ void TestAnalysisWindow::verdictsInTheList()
     // Each item's icon and tooltip say its verdict; the out-of-range one has no curve.
     for (int row = 0; row < form->Measurements().Count(); ++row) {
         const QModelIndex item = form->Measurements().index(row);
-        const TCurveAnalysis &analysis = form->Verdicts().Analysis(row);
+        const TCurveAnalysis analysis = form->Verdicts().Analysis(row);
         QCOMPARE(delegate->Icon(item).cacheKey(), VerdictIcon(analysis.verdict).cacheKey());
         QCOMPARE(delegate->ToolTip(item),
                  (QStringList{QStringLiteral("Curve analysis: ") + VerdictText(analysis.verdict)} + analysis.reasons)
