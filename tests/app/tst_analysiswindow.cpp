@@ -68,6 +68,7 @@ private slots:
     void thresholdsFromTheSettings();
     void reportAnalysisPage();
     void exportCurves();
+    void curveCsvDialog();
 
 private:
     std::unique_ptr<TMainForm> Window();
@@ -385,6 +386,33 @@ void TestAnalysisWindow::exportCurves()
     form->ExportCurvesAction->trigger();
     QCOMPARE(FDialogs.Texts("error").size(), 1);
     QVERIFY(form->isEnabled());
+}
+
+void TestAnalysisWindow::curveCsvDialog()
+{
+    // The people's dialog starts from the choice given and answers with its
+    // boxes as left; Cancel answers nothing.
+    TWidgetDialogs dialogs;
+    const auto answer = [&](const TCurveCsvChoice &current, bool tickBoth, bool accept) {
+        bool cameTicked = false;
+        WhenShown<QDialog>([&](QDialog *dialog) {
+            auto *perMeasurement = dialog->findChild<QCheckBox *>(QStringLiteral("FilePerMeasurementBox"));
+            auto *userLocale = dialog->findChild<QCheckBox *>(QStringLiteral("UserLocaleBox"));
+            cameTicked = perMeasurement->isChecked() && userLocale->isChecked();
+            perMeasurement->setChecked(tickBoth);
+            userLocale->setChecked(tickBoth);
+            accept ? dialog->accept() : dialog->reject();
+        });
+        const std::optional<TCurveCsvChoice> choice = dialogs.ChooseCurveCsv(current);
+        return std::pair{cameTicked, choice};
+    };
+    const auto [fresh, both] = answer({}, true, true);
+    QVERIFY(!fresh);
+    QCOMPARE(both, std::optional(TCurveCsvChoice{true, true}));
+    const auto [again, none] = answer({true, true}, false, true);
+    QVERIFY(again);
+    QCOMPARE(none, std::optional(TCurveCsvChoice{}));
+    QCOMPARE(answer({}, true, false).second, std::nullopt);
 }
 
 QTEST_MAIN(TestAnalysisWindow)
