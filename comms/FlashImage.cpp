@@ -2,7 +2,6 @@
 
 #include "SRecordChecker.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,13 +15,21 @@ QString CannotRead(const QString &fileName, const QString &reason)
     return QStringLiteral("Cannot read the firmware image %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
 
-// The image text's bytes in blocks, each one handed to the strict check as
-// the reader takes it, so that both see the same bytes from one reading.
+} // namespace
+
+// The image text's bytes, each one handed to the strict check as the reader
+// takes it, so that both see the same bytes from one reading. A file is read
+// in blocks; a text in memory is its own single block.
 class TImageText {
 public:
-    // `device` is open for reading: the file, or a buffer in memory.
+    // `device` is open for reading.
     TImageText(QIODevice &device, const QString &fileName, TSRecordChecker &checker)
-        : FFileName(fileName), FFile(device), FChecker(checker)
+        : FFileName(fileName), FFile(&device), FChecker(checker)
+    {
+    }
+
+    TImageText(const QByteArray &text, const QString &name, TSRecordChecker &checker)
+        : FFileName(name), FBlock(text), FEnded(true), FChecker(checker)
     {
     }
 
@@ -43,9 +50,9 @@ public:
         if (FEnded)
             return true;
         FBlock.resize(BlockSize);
-        const qint64 got = FFile.read(FBlock.data(), BlockSize);
+        const qint64 got = FFile->read(FBlock.data(), BlockSize);
         if (got < 0)
-            throw EFlashImageError(CannotRead(FFileName, FFile.errorString()).toStdString());
+            throw EFlashImageError(CannotRead(FFileName, FFile->errorString()).toStdString());
         FBlock.resize(got);
         FAt = 0;
         FEnded = got == 0;
@@ -67,15 +74,13 @@ public:
 private:
     static constexpr qint64 BlockSize = 64 * 1024;
     QString FFileName;
-    QIODevice &FFile;
-    TSRecordChecker &FChecker;
+    QIODevice *FFile = nullptr; // none for a text in memory
     QByteArray FBlock;
     qsizetype FAt = 0;
     bool FEnded = false;
     bool FCheckWanted = true;
+    TSRecordChecker &FChecker;
 };
-
-} // namespace
 
 // The reader proper, character by character as the instrument's tools read
 // such files: whatever they read, the image reads the same.
@@ -198,22 +203,21 @@ void TFlashImage::ReadHexFile(const QString &FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFlashImageError(CannotRead(FileName, file.errorString()).toStdString());
-    Read(file, FileName);
+    TSRecordChecker checker;
+    TImageText text(file, FileName, checker);
+    Read(text, checker);
 }
 
 void TFlashImage::ReadHexData(const QByteArray &Text, const QString &Name)
 {
-    QBuffer buffer;
-    buffer.setData(Text);
-    buffer.open(QIODevice::ReadOnly);
-    Read(buffer, Name);
+    TSRecordChecker checker;
+    TImageText text(Text, Name, checker);
+    Read(text, checker);
 }
 
-void TFlashImage::Read(QIODevice &device, const QString &name)
+void TFlashImage::Read(TImageText &text, const TSRecordChecker &checker)
 {
     Reset();
-    TSRecordChecker checker;
-    TImageText text(device, name, checker);
     THexFileReader(*this, text).Read();
     text.FinishCheck();
     if (checker.Failed())

@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <stdexcept>
 
+class TImageText;
+class TSRecordChecker;
+
 // The start of the program area, the part of the image that the transfer
 // sends; bytes below it are read but never sent.
 inline constexpr uint32_t FirstFirmwareAddress = 0x3100;
@@ -62,7 +65,7 @@ public:
 
 private:
     friend class THexFileReader;
-    void Read(QIODevice &device, const QString &name);
+    void Read(TImageText &text, const TSRecordChecker &checker);
     void Reset();
     void Store(uint32_t address, uint8_t data);
 

@@ -2,6 +2,8 @@
 
 #include "Crc.h"
 
+#include <cstring>
+
 namespace {
 
 inline uint32_t appendEscaped(uint8_t *out, uint32_t count, uint8_t b)
@@ -102,12 +104,21 @@ bool TFrameReceiver::ValidData() const
 
 void ReceiveChunk(TFrameReceiver &receiver, bool *blockAck, int awaitedCode, const uint8_t *bytes, size_t size)
 {
+    // The loader's acknowledgement counts wherever it stands, framed or not.
+    if (blockAck && std::memchr(bytes, 0x41, size))
+        *blockAck = true;
+    // A complete frame that stays makes the receiver ignore the rest.
+    if (awaitedCode < 0) {
+        for (size_t n = 0; n < size && !receiver.FrameComplete(); ++n)
+            receiver.HandleByte(bytes[n]);
+        return;
+    }
     for (size_t n = 0; n < size; ++n) {
-        const uint8_t b = bytes[n];
-        if (blockAck && b == 0x41)
-            *blockAck = true;
-        receiver.HandleByte(b);
-        if (awaitedCode >= 0 && receiver.FrameComplete() && receiver.ReplyCode() != awaitedCode)
+        receiver.HandleByte(bytes[n]);
+        if (receiver.FrameComplete()) {
+            if (receiver.ReplyCode() == awaitedCode)
+                return;
             receiver.ResetProtocol();
+        }
     }
 }

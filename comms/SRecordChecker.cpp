@@ -53,7 +53,7 @@ bool TSRecordChecker::Feed(uint8_t c)
         return true;
     if (c == '\n' || c == '\r') {
         CheckLine(false);
-        FLine.clear();
+        FLine.truncate(0); // keeps its buffer for the next line
         ++FLineNumber;
         return Wanted();
     }
@@ -83,13 +83,11 @@ void TSRecordChecker::Fail(const QString &what)
 
 void TSRecordChecker::CheckLine(bool atEndOfFile)
 {
-    QByteArray line = FLine;
+    QByteArrayView line(FLine);
     while (!line.isEmpty() && isBlank(line.back()))
         line.chop(1);
-    qsizetype start = 0;
-    while (start < line.size() && isBlank(line.at(start)))
-        ++start;
-    line = line.mid(start);
+    while (!line.isEmpty() && isBlank(line.front()))
+        line = line.sliced(1);
     if (line.isEmpty())
         return;
     if (line.at(0) != 'S') {
@@ -107,7 +105,7 @@ void TSRecordChecker::CheckLine(bool atEndOfFile)
         Fail(QStringLiteral("%1 after 'S' is no record type").arg(shown(type)));
         return;
     }
-    const QByteArray digits = line.mid(2);
+    const QByteArrayView digits = line.sliced(2);
     for (const char c : digits) {
         if (isLowerHex(c)) {
             Fail(QStringLiteral("lower-case hexadecimal digits"));

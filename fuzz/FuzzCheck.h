@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <algorithm>
 #include <cstdint>
@@ -40,16 +41,26 @@ public:
         return value;
     }
 
-    // Up to `most` bytes.
-    QByteArray Bytes(size_t most)
+    // Up to `most` bytes, as a view into the input (no copy).
+    QByteArrayView View(size_t most)
     {
         const size_t n = std::min(most, Remaining());
-        QByteArray bytes(reinterpret_cast<const char *>(FData + FAt), static_cast<qsizetype>(n));
+        const QByteArrayView bytes(FData + FAt, static_cast<qsizetype>(n));
         FAt += n;
         return bytes;
     }
 
+    // Up to `most` bytes.
+    QByteArray Bytes(size_t most) { return View(most).toByteArray(); }
+    // The same without a copy: valid while the input is, and read-only.
+    QByteArray Raw(size_t most)
+    {
+        const QByteArrayView bytes = View(most);
+        return QByteArray::fromRawData(bytes.data(), bytes.size());
+    }
+
     // A piece whose length is given by the byte before it.
+    QByteArrayView PieceView() { return View(Byte()); }
     QByteArray Piece() { return Bytes(Byte()); }
 
     QByteArray Rest() { return Bytes(Remaining()); }

@@ -15,13 +15,14 @@
 
 namespace {
 
-TFlashImage image; // 64 KiB: one for every run
-std::array<uint8_t, TFlashImage::MAXRAM + 1> expected;
-const std::array<uint8_t, TFlashImage::MAXRAM + 1> erased = [] {
-    std::array<uint8_t, TFlashImage::MAXRAM + 1> bytes;
+using TMap = std::array<uint8_t, TFlashImage::MAXRAM + 1>;
+const TMap erased = [] {
+    TMap bytes;
     bytes.fill(0xFF);
     return bytes;
 }();
+TFlashImage image; // 64 KiB: one for every run
+TMap expected = erased; // erased again after each run, where it was written
 
 // Whatever was read, the bytes outside the used range were never written.
 void checkUsedRange()
@@ -43,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t options = input.Byte();
 
     // Our own image: records in input order, later ones over earlier ones.
-    expected = erased;
     QByteArray text = options & 1 ? SRecordLine('0', 0, "pelta") : QByteArray();
     const int records = options >> 4;
     uint32_t first = 0xFFFF, last = 0;
@@ -68,9 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (any)
         FUZZ_CHECK(image.FirstUsedAddress() == first && image.LastUsedAddress() == last);
     FUZZ_CHECK(image.MapError() == !(any && last >= FirstFirmwareAddress));
+    if (any)
+        std::memset(expected.data() + first, 0xFF, last - first + 1);
 
     // Any text: read, or refused for data above FFFF alone.
-    const QByteArray anyText = input.Rest();
+    const QByteArray anyText = input.Raw(input.Remaining());
     try {
         image.ReadHexData(anyText, QStringLiteral("input"));
     } catch (const EFlashImageError &e) {

@@ -12,27 +12,26 @@
 namespace {
 
 // The file's lines with their line ends, as a program that knows nothing of
-// ini files sees them.
-QList<QByteArray> linesOf(QByteArray bytes)
+// ini files sees them: views into `bytes`, which outlives them.
+QList<QByteArrayView> linesOf(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QList<QByteArray> lines;
-    qsizetype from = 0;
-    while (from < bytes.size()) {
-        const qsizetype end = bytes.indexOf('\n', from);
+        bytes = bytes.sliced(3);
+    QList<QByteArrayView> lines;
+    while (!bytes.isEmpty()) {
+        const qsizetype end = bytes.indexOf('\n');
         const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        lines.append(bytes.mid(from, next - from));
-        from = next;
+        lines.append(bytes.sliced(0, next));
+        bytes = bytes.sliced(next);
     }
     return lines;
 }
 
-bool endsLine(const QByteArray &line) { return line.endsWith('\n'); }
+bool endsLine(QByteArrayView line) { return line.endsWith('\n'); }
 
 // Whether `after` holds the line `before` as it was, or with the line end
 // that a last line gains when a line is added behind it.
-bool sameLine(const QByteArray &before, const QByteArray &after)
+bool sameLine(QByteArrayView before, QByteArrayView after)
 {
     return after == before
            || (!endsLine(before) && endsLine(after) && after.startsWith(before) && after.size() <= before.size() + 2);
@@ -41,7 +40,7 @@ bool sameLine(const QByteArray &before, const QByteArray &after)
 // `after` is `before` with at most `replaced` lines changed and at most
 // three lines added in one place: every other line is kept byte for byte,
 // in order.
-bool untouchedLinesKept(const QList<QByteArray> &before, const QList<QByteArray> &after, int replaced)
+bool untouchedLinesKept(const QList<QByteArrayView> &before, const QList<QByteArrayView> &after, int replaced)
 {
     qsizetype prefix = 0;
     while (prefix < before.size() && prefix < after.size() && sameLine(before.at(prefix), after.at(prefix)))
@@ -57,7 +56,7 @@ bool untouchedLinesKept(const QList<QByteArray> &before, const QList<QByteArray>
 
 // Names as the fuzzer spells them, trimmed, without the characters that
 // cannot stand in them.
-QString nameOf(const QByteArray &piece, const char *refused)
+QString nameOf(QByteArrayView piece, const char *refused)
 {
     QString name = QString::fromUtf8(piece);
     for (const char *c = refused; *c; ++c)
@@ -78,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(document.Bytes() == file);
 
     for (int write = 0; write < 2 && input.Remaining() > 0; ++write) {
-        QString section = nameOf(input.Piece(), "]");
-        QString key = nameOf(input.Piece(), "=");
-        const QString value = nameOf(input.Piece(), "");
+        QString section = nameOf(input.PieceView(), "]");
+        QString key = nameOf(input.PieceView(), "=");
+        const QString value = nameOf(input.PieceView(), "");
         while (key.startsWith(u';') || key.startsWith(u'#') || key.startsWith(u'['))
             key = key.mid(1).trimmed();
         probes.append({section, key});
@@ -90,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QList<std::optional<QString>> valuesBefore;
         for (const auto &[s, k] : probes)
             valuesBefore.append(document.Value(s, k));
-        const QList<QByteArray> linesBefore = linesOf(document.Bytes());
+        const QByteArray bytesBefore = document.Bytes();
+        const QList<QByteArrayView> linesBefore = linesOf(bytesBefore);
         const bool keyExisted = document.Value(section, key).has_value();
 
         document.SetValue(section, key, value);
@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const bool written = s.compare(section, Qt::CaseInsensitive) == 0 && k.compare(key, Qt::CaseInsensitive) == 0;
             FUZZ_CHECK(written || document.Value(s, k) == valuesBefore.at(i));
         }
-        FUZZ_CHECK(untouchedLinesKept(linesBefore, linesOf(document.Bytes()), keyExisted ? 1 : 0));
+        const QByteArray bytesAfter = document.Bytes();
+        FUZZ_CHECK(untouchedLinesKept(linesBefore, linesOf(bytesAfter), keyExisted ? 1 : 0));
     }
     // What was written reads back the same from the bytes.
     const QByteArray written = document.Bytes();

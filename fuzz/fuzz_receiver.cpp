@@ -59,7 +59,7 @@ bool onTheWire(const uint8_t *bytes, size_t size, const uint8_t *block, uint32_t
 {
     static uint8_t frame[maxFrameSize(BLOCKSIZE)];
     const uint32_t length = EncodeFrame(block, count, frame);
-    return std::search(bytes, bytes + size, frame, frame + length) != bytes + size;
+    return memmem(bytes, size, frame, length) != nullptr;
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "VersionRecord.h"
 #include "VersionRecordWriter.h"
 
+#include <iterator>
+
 namespace {
 
 const char *const Keys[] = {"Comments",         "CompanyName",  "FileDescription", "InternalName",
@@ -19,7 +21,7 @@ QString dotted(uint32_t ms, uint32_t ls)
     return QStringLiteral("%1.%2.%3.%4").arg(ms >> 16).arg(ms & 0xFFFF).arg(ls >> 16).arg(ls & 0xFFFF);
 }
 
-QString textOf(const QByteArray &piece)
+QString textOf(QByteArrayView piece)
 {
     QString text = QString::fromLatin1(piece);
     text.remove(QChar(0)); // a value ends at its first zero
@@ -54,28 +56,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // when the options byte asks for it, so that most inputs go to the
     // decoder alone.
     const bool writeOwn = input.Byte() & 1;
-    TVersionRecordContent content;
-    content.Fixed->FileVersionMS = input.Take<uint32_t>();
-    content.Fixed->FileVersionLS = input.Take<uint32_t>();
-    content.Fixed->FileOS = input.Byte();
-    content.Fixed->FileType = input.Byte() % 8;
-    content.Fixed->FileSubtype = input.Byte() % 12;
-    const QString table = QStringLiteral("%1%2")
-                              .arg(DecodeLanguage(language), 4, 16, QLatin1Char('0'))
-                              .arg(DecodeCharacterSet(characterSet), 4, 16, QLatin1Char('0'))
-                              .toUpper();
-    TVersionRecordContent::TStringTable strings{table, {}};
-    QStringList written;
-    for (const char *key : Keys) {
-        written << textOf(input.Piece());
-        strings.Strings.append({QLatin1String(key), written.last()});
-    }
-    content.StringTables.append(strings);
+    TFixedFileInfo fixedWritten{};
+    fixedWritten.FileVersionMS = input.Take<uint32_t>();
+    fixedWritten.FileVersionLS = input.Take<uint32_t>();
+    fixedWritten.FileOS = input.Byte();
+    fixedWritten.FileType = input.Byte() % 8;
+    fixedWritten.FileSubtype = input.Byte() % 12;
+    QByteArrayView pieces[std::size(Keys)];
+    for (QByteArrayView &piece : pieces)
+        piece = input.PieceView();
     if (writeOwn) {
+        TVersionRecordContent content;
+        content.Fixed = fixedWritten;
+        const QString table = QStringLiteral("%1%2")
+                                  .arg(DecodeLanguage(language), 4, 16, QLatin1Char('0'))
+                                  .arg(DecodeCharacterSet(characterSet), 4, 16, QLatin1Char('0'))
+                                  .toUpper();
+        TVersionRecordContent::TStringTable strings{table, {}};
+        for (size_t n = 0; n < std::size(Keys); ++n)
+            strings.Strings.append({QLatin1String(Keys[n]), textOf(pieces[n])});
+        content.StringTables.append(strings);
         const TVersionInfo own = DecodeVersionInfo(WriteVersionRecord(content), language, characterSet);
-        FUZZ_CHECK(own.FileVersion() == dotted(content.Fixed->FileVersionMS, content.Fixed->FileVersionLS));
-        for (int n = 0; n < written.size(); ++n)
-            FUZZ_CHECK(field(own, n) == written.at(n));
+        FUZZ_CHECK(own.FileVersion() == dotted(fixedWritten.FileVersionMS, fixedWritten.FileVersionLS));
+        for (qsizetype n = 0; n < strings.Strings.size(); ++n)
+            FUZZ_CHECK(field(own, static_cast<int>(n)) == strings.Strings.at(n).second);
     }
 
     // Any bytes: decoded without fault; without a fixed part nothing is read.
@@ -83,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const TVersionInfo info = DecodeVersionInfo(bytes, language, characterSet);
     const std::optional<TFixedFileInfo> fixed = TVersionRecord(bytes).FixedFileInfo();
     if (!fixed) {
-        for (int n = 0; n < written.size(); ++n)
+        for (int n = 0; n < static_cast<int>(std::size(Keys)); ++n)
             FUZZ_CHECK(field(info, n).isEmpty());
         FUZZ_CHECK(info.FileVersion().isEmpty() && info.FileType().isEmpty());
     } else {

@@ -26,8 +26,11 @@ TAxisRange FittedRange(const QList<double> &values, bool logarithmic)
 TChartState FittedState(TChartKind kind, const QList<QPointF> &points, bool logarithmic)
 {
     TChartState state{kind, points, logarithmic, {}, {}, {}};
+    const QList<QPointF> shown = ShownPoints(state);
     QList<double> times, values;
-    for (const QPointF &p : ShownPoints(state)) {
+    times.reserve(shown.size());
+    values.reserve(shown.size());
+    for (const QPointF &p : shown) {
         times.append(p.x());
         values.append(p.y());
     }
