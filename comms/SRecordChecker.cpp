@@ -3,8 +3,6 @@
 namespace {
 
 constexpr uint8_t EndMark = 0x1A;
-// The longest record has 255 count bytes: "S", the type, 2 + 510 digits.
-constexpr qsizetype LongestLine = 1024;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
@@ -53,15 +51,15 @@ bool TSRecordChecker::Feed(uint8_t c)
         return true;
     if (c == '\n' || c == '\r') {
         CheckLine(false);
-        FLine.truncate(0); // keeps its buffer for the next line
+        FLineLength = 0;
         ++FLineNumber;
         return Wanted();
     }
-    if (FLine.size() >= LongestLine) {
+    if (FLineLength >= LongestLine) {
         Fail(QStringLiteral("the line is longer than any record"));
         return false;
     }
-    FLine.append(static_cast<char>(c));
+    FLine[FLineLength++] = static_cast<char>(c);
     return true;
 }
 
@@ -83,7 +81,7 @@ void TSRecordChecker::Fail(const QString &what)
 
 void TSRecordChecker::CheckLine(bool atEndOfFile)
 {
-    QByteArrayView line(FLine);
+    QByteArrayView line(FLine.data(), FLineLength);
     while (!line.isEmpty() && isBlank(line.back()))
         line.chop(1);
     while (!line.isEmpty() && isBlank(line.front()))

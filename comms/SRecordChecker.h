@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 class TSRecordChecker {
@@ -27,7 +28,10 @@ private:
     void CheckLine(bool atEndOfFile);
     void Fail(const QString &what);
 
-    QByteArray FLine;
+    // The longest record has 255 count bytes: "S", the type, 2 + 510 digits.
+    static constexpr qsizetype LongestLine = 1024;
+    std::array<char, LongestLine> FLine; // the line so far, without its end
+    qsizetype FLineLength = 0;
     int FLineNumber = 1;
     bool FAfterCr = false;
     bool FEndSeen = false;
