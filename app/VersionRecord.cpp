@@ -8,20 +8,17 @@ qsizetype align4(qsizetype offset) { return (offset + 3) & ~qsizetype(3); }
 
 uint16_t word(const QByteArray &data, qsizetype at) { return qFromLittleEndian<uint16_t>(data.constData() + at); }
 
-// UTF-16 text up to its terminating zero or the end of the range.
+// UTF-16 text up to its terminating zero or the end of the range; `after`
+// is past the zero.
 QString text(const QByteArray &data, qsizetype from, qsizetype end, qsizetype *after = nullptr)
 {
-    QString result;
     qsizetype at = from;
-    while (at + 2 <= end) {
-        const uint16_t c = word(data, at);
+    while (at + 2 <= end && word(data, at) != 0)
         at += 2;
-        if (c == 0)
-            break;
-        result.append(QChar(c));
-    }
+    QString result((at - from) / 2, Qt::Uninitialized);
+    qFromLittleEndian<uint16_t>(data.constData() + from, result.size(), result.data());
     if (after)
-        *after = at;
+        *after = at + 2 <= end ? at + 2 : at;
     return result;
 }
 
