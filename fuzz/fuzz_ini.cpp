@@ -1,7 +1,8 @@
 // The ini reader and writer. Input: the file, then a few writes (section,
-// key, value). A document gives back its bytes unchanged; after a write the
-// value reads back, every other key reads as before, and every line that
-// was not written stays byte for byte where it was.
+// key, value), then a byte that asks for a write to be refused. A document
+// gives back its bytes unchanged; after a write the value reads back, every
+// other key reads as before, and every line that was not written stays byte
+// for byte where it was; a refused write changes nothing.
 #include "FuzzCheck.h"
 #include "IniDocument.h"
 
@@ -111,11 +112,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const auto &[s, k] : probes)
         FUZZ_CHECK(reread.Value(s, k) == document.Value(s, k));
 
-    // Names and values that cannot stand on one line are refused, not written.
-    try {
-        document.SetValue(QStringLiteral("a]b"), QStringLiteral("k"), QStringLiteral("v"));
-        FUZZ_CHECK(false);
-    } catch (const std::invalid_argument &) {
+    // A section name that cannot stand on one line is refused, and nothing
+    // is written: when the input's last byte asks for it, so that not every
+    // input pays for an exception.
+    if (input.Byte() & 1) {
+        const QString section = (probes.isEmpty() ? QString() : probes.last().first) + u']';
+        try {
+            document.SetValue(section, QStringLiteral("k"), QStringLiteral("v"));
+            FUZZ_CHECK(false);
+        } catch (const std::invalid_argument &) {
+        }
+        FUZZ_CHECK(document.Bytes() == written);
     }
     return 0;
 }
