@@ -76,6 +76,8 @@ inline constexpr int ReferenceMeterDocumentRole = Qt::UserRole + 2;
 // "Export curves as CSV..." with no measurement checked.
 inline const QString NoCurvesCheckedMessage =
     QStringLiteral("No measurement is checked. Tick the measurements whose curves are to be exported.");
+// Asked before a per-measurement export replaces files the user did not name.
+inline const QString ReplaceCurveFilesQuestion = QStringLiteral("Replace the existing files %1?");
 inline const QString CurveCsvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
 
 // The status when the port is open but the instrument does not answer.

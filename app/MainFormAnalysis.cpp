@@ -13,6 +13,7 @@
 #include "VerdictDelegate.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QListView>
 
 void TMainForm::CreateAnalysis()
@@ -90,6 +91,18 @@ void TMainForm::ExportCurvesActionExecute()
     options.filePerMeasurement = choice->filePerMeasurement;
     options.useLocale = choice->userLocale;
     options.locale = choice->userLocale ? FMeasurements->Locale() : QLocale::c();
+    // The save dialog asked about the name typed only; the files made from
+    // it per measurement may hold other work.
+    if (options.filePerMeasurement) {
+        QStringList existing;
+        for (const QString &file : CurveCsvFileNames(name, checked, options))
+            if (QFileInfo::exists(file))
+                existing << QFileInfo(file).fileName();
+        if (!existing.isEmpty()
+            && FDialogs->Confirm(ReplaceCurveFilesQuestion.arg(existing.join(QStringLiteral(", "))), TButtons::YesNo)
+                   != TAnswer::Yes)
+            return;
+    }
     TCurveCsvResult result;
     {
         BeginBusy();

@@ -121,6 +121,12 @@ QStringList FileNamesPerMeasurement(const QString &path, const QList<const TMeas
 
 } // namespace
 
+QStringList CurveCsvFileNames(const QString &path, const QList<const TMeasurementClass *> &measurements,
+                              const TCurveCsvOptions &options)
+{
+    return options.filePerMeasurement ? FileNamesPerMeasurement(path, measurements) : QStringList{path};
+}
+
 TCurveCsvResult ExportCurvesCsv(const QString &path, const QList<const TMeasurementClass *> &measurements,
                                 const TCurveCsvOptions &options)
 {
@@ -131,7 +137,7 @@ TCurveCsvResult ExportCurvesCsv(const QString &path, const QList<const TMeasurem
     }
     QList<TFileBytes> files;
     if (options.filePerMeasurement) {
-        const QStringList paths = FileNamesPerMeasurement(path, measurements);
+        const QStringList paths = CurveCsvFileNames(path, measurements, options);
         for (qsizetype n = 0; n < measurements.size(); ++n)
             files.append({paths.at(n), CurvesText({measurements.at(n)}, options)});
     } else {

@@ -25,5 +25,11 @@ struct TCurveCsvResult {
     QStringList files; // the files written
 };
 
+// The files an export to `path` writes: `path` itself, or one
+// "<name>-<slot>.csv" beside it per measurement. The window asks before
+// replacing any of them that exist, since the user named none but the first.
+QStringList CurveCsvFileNames(const QString &path, const QList<const TMeasurementClass *> &measurements,
+                              const TCurveCsvOptions &options);
+
 TCurveCsvResult ExportCurvesCsv(const QString &path, const QList<const TMeasurementClass *> &measurements,
                                 const TCurveCsvOptions &options);

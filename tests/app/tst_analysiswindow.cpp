@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QPageSetupDialog>
@@ -379,6 +380,22 @@ void TestAnalysisWindow::exportCurves()
     QCOMPARE(QDir(out.path()).entryList({QStringLiteral("each-*.csv")}).size(), 2);
     form->ExportCurvesAction->trigger();
     QCOMPARE(FDialogs.Texts("csv").last(), QStringLiteral("file per measurement, user locale"));
+
+    // The files made per measurement were not named in the save dialog:
+    // existing ones are replaced only when the user says so.
+    const QString kept = out.filePath(QStringLiteral("each-%1.csv").arg(form->Measurements().Measurement(0).Measurement.slot));
+    for (const TAnswer answer : {TAnswer::No, TAnswer::Yes}) {
+        QFile earlier(kept);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier work\n") > 0);
+        earlier.close();
+        FDialogs.curveCsvChoices = {TCurveCsvChoice{true, false}};
+        FDialogs.fileNames = {out.filePath("each.csv")};
+        FDialogs.answers = {answer};
+        form->ExportCurvesAction->trigger();
+        QVERIFY(FDialogs.Texts("confirm").last().contains(QFileInfo(kept).fileName()));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll() == "earlier work\n", answer == TAnswer::No);
+    }
 
     // Where nothing can be written: the error is shown, the window usable.
     FDialogs.curveCsvChoices = {TCurveCsvChoice{}};
