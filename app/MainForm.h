@@ -307,3 +307,15 @@ private:
     std::unique_ptr<TCalibrationPage> FCalibrationPage; // the page and devices as the procedure sees them
     std::unique_ptr<TCalibrationEngine> FCalibration;
 };
+
+// Keeps the window busy for its lifetime: EndBusy runs however the work ends.
+class TBusyScope {
+public:
+    explicit TBusyScope(TMainForm &form) : FForm(form) { FForm.BeginBusy(); }
+    ~TBusyScope() { FForm.EndBusy(); }
+    TBusyScope(const TBusyScope &) = delete;
+    TBusyScope &operator=(const TBusyScope &) = delete;
+
+private:
+    TMainForm &FForm;
+};

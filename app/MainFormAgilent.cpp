@@ -16,17 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-// Ends the busy state however the work ends.
-struct TBusy {
-    TMainForm &form;
-    explicit TBusy(TMainForm &f) : form(f) { form.BeginBusy(); }
-    ~TBusy() { form.EndBusy(); }
-};
-
-} // namespace
-
 void TMainForm::CreateAgilent()
 {
     FAgilentConnector = std::make_unique<TAgilentConnection>();
@@ -63,14 +52,14 @@ void TMainForm::ConnectAgilentActionExecute()
 {
     if (FAgilentConnector->Connected())
         return;
-    TBusy busy(*this);
+    const TBusyScope busy(*this);
     FAgilentConnector->Connect();
     FAgilentHandler->SetOnline(true); // stays off when the connection did not open
 }
 
 void TMainForm::DisconnectAgilentActionExecute()
 {
-    TBusy busy(*this);
+    const TBusyScope busy(*this);
     FAgilentHandler->SetOnline(false);
     FAgilentConnector->Disconnect();
 }
@@ -87,7 +76,7 @@ void TMainForm::AgilentOnlineActionExecute()
 void TMainForm::cbAgilentSelectorChange(int index)
 {
     const bool WasConnected = FAgilentConnector->Connected();
-    std::optional<TBusy> busy; // reconnecting waits for the meter
+    std::optional<TBusyScope> busy; // reconnecting waits for the meter
     if (WasConnected) {
         busy.emplace(*this);
         FAgilentHandler->SetOnline(false);

@@ -105,11 +105,7 @@ void TMainForm::ExportCurvesActionExecute()
     }
     TCurveCsvResult result;
     {
-        BeginBusy();
-        struct Done {
-            TMainForm *form;
-            ~Done() { form->EndBusy(); }
-        } done{this};
+        const TBusyScope busy(*this);
         result = ExportCurvesCsv(name, checked, options);
     }
     // Shown once the window is enabled again.

@@ -21,11 +21,7 @@ void TMainForm::SetDateTimeActionExecute()
     // must not let a second command start from inside this one's wait.
     TSetClockResult result;
     {
-        BeginBusy();
-        struct Done {
-            TMainForm *form;
-            ~Done() { form->EndBusy(); }
-        } done{this};
+        const TBusyScope busy(*this);
         result = SetPeltaClock(*FCommsData, QDateTime::currentDateTime());
     }
     if (result == TSetClockResult::Occupied)
@@ -90,11 +86,7 @@ void TMainForm::ShowLinkState()
     // anybody answers on it.
     bool answers = false;
     {
-        BeginBusy();
-        struct Done {
-            TMainForm *form;
-            ~Done() { form->EndBusy(); }
-        } done{this};
+        const TBusyScope busy(*this);
         try {
             FCommsData->GetStatus();
             answers = true;

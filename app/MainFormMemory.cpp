@@ -25,11 +25,7 @@ namespace {
 // Runs `work` with the window busy; EndBusy runs on every path.
 template <class Work> void whileBusy(TMainForm &form, Work work)
 {
-    form.BeginBusy();
-    struct Done {
-        TMainForm &form;
-        ~Done() { form.EndBusy(); }
-    } done{form};
+    const TBusyScope busy(form);
     work();
 }
 
