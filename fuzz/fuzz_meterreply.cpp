@@ -7,19 +7,21 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
-// The lines as plain splitting at LF gives them, a CR before the LF dropped.
+// The lines as plain splitting at LF gives them, each cut to the longest
+// line kept, then a CR at its end dropped.
 QList<QByteArray> completeLines(const QByteArray &bytes)
 {
     QList<QByteArray> lines;
     qsizetype from = 0;
     for (qsizetype end; (end = bytes.indexOf('\n', from)) >= 0; from = end + 1) {
-        QByteArray line = bytes.mid(from, end - from);
+        QByteArray line = bytes.mid(from, std::min(end - from, MaxLineLength));
         if (line.endsWith('\r'))
             line.chop(1);
         lines.append(line);

@@ -1,6 +1,8 @@
 // The texts around the reference meter that need no network: the site's
-// meter list, a meter's address, and the reading of replies.
+// meter list, a meter's address, the cutting of received bytes into lines
+// and the reading of replies.
 #include "AgilentList.h"
+#include "LineBuffer.h"
 #include "MeterAddress.h"
 #include "ScpiText.h"
 
@@ -20,6 +22,8 @@ private slots:
     void replyValue();
     void echo_data();
     void echo();
+    void overlongLines_data();
+    void overlongLines();
 };
 
 void TestMeterParsing::metersList_data()
@@ -176,6 +180,38 @@ void TestMeterParsing::echo()
     QFETCH(QByteArray, command);
     QFETCH(bool, isEcho);
     QCOMPARE(IsEchoOf(line, command.constData()), isEcho);
+}
+
+void TestMeterParsing::overlongLines_data()
+{
+    QTest::addColumn<qsizetype>("length"); // of the line before its LF
+    QTest::addColumn<qsizetype>("chunk");  // bytes per Append
+    QTest::addColumn<qsizetype>("kept");
+    QTest::newRow("at the limit, at once") << MaxLineLength << qsizetype(0) << MaxLineLength;
+    QTest::newRow("one byte over, in small pieces") << MaxLineLength + 1 << qsizetype(1000) << MaxLineLength;
+    QTest::newRow("a peer that sends 8 MB without LF") << qsizetype(8 << 20) << qsizetype(65536) << MaxLineLength;
+}
+
+void TestMeterParsing::overlongLines()
+{
+    // A line beyond the limit is cut there, the rest up to its LF dropped,
+    // and the line after it comes out whole.
+    QFETCH(qsizetype, length);
+    QFETCH(qsizetype, chunk);
+    QFETCH(qsizetype, kept);
+    const QByteArray bytes = QByteArray(length, 'x') + "\r\n+1.25E-03\r\n";
+    TLineBuffer buffer;
+    QList<QByteArray> lines;
+    const qsizetype step = chunk == 0 ? bytes.size() : chunk;
+    for (qsizetype at = 0; at < bytes.size(); at += step) {
+        buffer.Append(bytes.mid(at, step));
+        while (std::optional<QByteArray> line = buffer.TakeLine())
+            lines.append(*line);
+    }
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QByteArray(kept, 'x'));
+    QCOMPARE(lines.at(1), QByteArray("+1.25E-03"));
+    QVERIFY(buffer.IsEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMeterParsing)
