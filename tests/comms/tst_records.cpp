@@ -1,4 +1,5 @@
 // Record layouts and the clock record's conversion to a date-time value.
+#include "PeltaClock.h"
 #include "PeltaTypes.h"
 
 #include <QDate>
@@ -16,13 +17,7 @@ double expectedDateTime(int y, int mo, int d, int h, int mi, int s)
 
 TPeltaTimeDate record(int y, int mo, int d, int h, int mi, int s, int spare = 0)
 {
-    TPeltaTimeDate r{};
-    r.year = static_cast<uint16_t>(y);
-    r.month = static_cast<uint8_t>(mo);
-    r.date = static_cast<uint8_t>(d);
-    r.hours = static_cast<uint8_t>(h);
-    r.minutes = static_cast<uint8_t>(mi);
-    r.seconds = static_cast<uint8_t>(s);
+    TPeltaTimeDate r = ClockAt(y, mo, d, h, mi, s);
     r.dummy_byte = static_cast<uint8_t>(spare);
     return r;
 }
