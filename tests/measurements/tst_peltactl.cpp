@@ -125,8 +125,11 @@ void TestPeltactl::readStopsOnCtrlC()
     QProcess term;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    // script(1) runs the command through $SHELL; dash stays in between and
+    // dies of the interrupt itself unless the command replaces it.
+    environment.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
     term.setProcessEnvironment(environment);
-    const QString command = QStringLiteral("'%1' --port '%2' read '%3'")
+    const QString command = QStringLiteral("exec '%1' --port '%2' read '%3'")
                                 .arg(QStringLiteral(PELTACTL_PATH), sim->devicePath(), path("m.pelta"));
     term.start(terminal, {"-qfec", command, "/dev/null"});
     QString shown;
