@@ -116,8 +116,12 @@ TVersionInfo DecodeVersionInfo(const QByteArray &data, TLanguage language, TChar
         {"ProductVersion", &TVersionInfo::FProductVersion},
         {"SpecialBuild", &TVersionInfo::FSpecialBuild},
     };
-    for (const auto &[key, field] : strings)
-        if (const std::optional<QString> value = record.QueryString(table + QLatin1String(key)))
+    QString path = table;
+    for (const auto &[key, field] : strings) {
+        path.truncate(table.size()); // keeps its capacity: no new string per key
+        path += QLatin1String(key);
+        if (const std::optional<QString> value = record.QueryString(path))
             info.*field = *value;
+    }
     return info;
 }

@@ -8,93 +8,108 @@ qsizetype align4(qsizetype offset) { return (offset + 3) & ~qsizetype(3); }
 
 uint16_t word(const QByteArray &data, qsizetype at) { return qFromLittleEndian<uint16_t>(data.constData() + at); }
 
-// UTF-16 text up to its terminating zero or the end of the range; `after`
-// is past the zero.
-QString text(const QByteArray &data, qsizetype from, qsizetype end, qsizetype *after = nullptr)
+// Where UTF-16 text from `from` ends: at its terminating zero or, without
+// one, at the last whole unit before `end`.
+qsizetype textEnd(const QByteArray &data, qsizetype from, qsizetype end)
 {
     qsizetype at = from;
     while (at + 2 <= end && word(data, at) != 0)
         at += 2;
-    QString result((at - from) / 2, Qt::Uninitialized);
-    qFromLittleEndian<uint16_t>(data.constData() + from, result.size(), result.data());
-    if (after)
-        *after = at + 2 <= end ? at + 2 : at;
-    return result;
+    return at;
 }
 
 } // namespace
 
-TVersionRecord::TVersionRecord(const QByteArray &data)
+TVersionRecord::TVersionRecord(const QByteArray &data) : FData(data)
 {
-    FRoot = ParseBlock(data, 0, data.size());
-    if (FRoot && FRoot->Key != QLatin1String("VS_VERSION_INFO"))
-        FRoot.reset();
+    if (ParseBlock(0, FData.size()) != 0 || !KeyIs(FBlocks.first(), u"VS_VERSION_INFO", Qt::CaseSensitive))
+        FBlocks.clear();
 }
 
-std::optional<TVersionRecord::TBlock> TVersionRecord::ParseBlock(const QByteArray &data, qsizetype offset,
-                                                                   qsizetype end)
+qsizetype TVersionRecord::ParseBlock(qsizetype offset, qsizetype end)
 {
     if (offset + 6 > end)
-        return std::nullopt;
-    const uint16_t length = word(data, offset);
-    const uint16_t valueLength = word(data, offset + 2);
+        return -1;
+    const uint16_t length = word(FData, offset);
+    const uint16_t valueLength = word(FData, offset + 2);
     const qsizetype blockEnd = offset + length;
     if (length < 6 || blockEnd > end)
-        return std::nullopt;
+        return -1;
 
     TBlock block;
-    block.Type = word(data, offset + 4);
-    qsizetype at = 0;
-    block.Key = text(data, offset + 6, blockEnd, &at);
-    at = align4(at);
+    block.type = word(FData, offset + 4);
+    block.keyAt = offset + 6;
+    qsizetype at = textEnd(FData, block.keyAt, blockEnd);
+    block.keyLength = (at - block.keyAt) / 2;
+    at = align4(at + 2 <= blockEnd ? at + 2 : at);
     // A text value counts its length in characters, a binary one in bytes.
-    const qsizetype valueBytes = std::min<qsizetype>(block.Type == 1 ? 2 * valueLength : valueLength,
-                                                     std::max<qsizetype>(0, blockEnd - at));
-    block.Value = data.mid(at, valueBytes);
-    at = align4(at + valueBytes);
+    block.valueAt = at;
+    block.valueBytes = std::min<qsizetype>(block.type == 1 ? 2 * valueLength : valueLength,
+                                           std::max<qsizetype>(0, blockEnd - at));
+    at = align4(at + block.valueBytes);
+    const qsizetype index = FBlocks.size();
+    FBlocks.append(block);
+    qsizetype previous = -1;
     while (at < blockEnd) {
-        std::optional<TBlock> child = ParseBlock(data, at, blockEnd);
-        if (!child)
+        const qsizetype child = ParseBlock(at, blockEnd);
+        if (child < 0)
             break;
-        at = align4(at + word(data, at));
-        block.Children.append(std::move(*child));
+        (previous < 0 ? FBlocks[index].firstChild : FBlocks[previous].nextSibling) = child;
+        previous = child;
+        at = align4(at + word(FData, at));
     }
-    return block;
+    return index;
 }
 
-const TVersionRecord::TBlock *TVersionRecord::Find(const QString &path) const
+bool TVersionRecord::KeyIs(const TBlock &block, QStringView name, Qt::CaseSensitivity cs) const
 {
-    if (!FRoot)
+    if (block.keyLength != name.size())
+        return false;
+    for (qsizetype i = 0; i < block.keyLength; ++i) {
+        const QChar c(word(FData, block.keyAt + 2 * i));
+        if (c != name[i] && (cs == Qt::CaseSensitive || c.toCaseFolded() != name[i].toCaseFolded()))
+            return false;
+    }
+    return true;
+}
+
+const TVersionRecord::TBlock *TVersionRecord::Find(QStringView path) const
+{
+    if (FBlocks.isEmpty())
         return nullptr;
-    const TBlock *block = &*FRoot;
-    for (const QString &name : path.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
-        const auto child = std::find_if(block->Children.cbegin(), block->Children.cend(), [&](const TBlock &b) {
-            return b.Key.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (child == block->Children.cend())
+    const TBlock *block = &FBlocks.first();
+    for (const QStringView name : path.tokenize(u'\\', Qt::SkipEmptyParts)) {
+        qsizetype child = block->firstChild;
+        while (child >= 0 && !KeyIs(FBlocks.at(child), name))
+            child = FBlocks.at(child).nextSibling;
+        if (child < 0)
             return nullptr;
-        block = &*child;
+        block = &FBlocks.at(child);
     }
     return block;
 }
 
 std::optional<TFixedFileInfo> TVersionRecord::FixedFileInfo() const
 {
-    if (!FRoot || FRoot->Value.size() < FixedFileInfoSize)
+    if (FBlocks.isEmpty() || FBlocks.first().valueBytes < FixedFileInfoSize)
         return std::nullopt;
     uint32_t fields[13];
     for (int i = 0; i < 13; ++i)
-        fields[i] = qFromLittleEndian<uint32_t>(FRoot->Value.constData() + 4 * i);
+        fields[i] = qFromLittleEndian<uint32_t>(FData.constData() + FBlocks.first().valueAt + 4 * i);
     if (fields[0] != FixedFileInfoSignature)
         return std::nullopt;
     return TFixedFileInfo{fields[0], fields[1], fields[2],  fields[3],  fields[4],  fields[5], fields[6],
                           fields[7], fields[8], fields[9], fields[10], fields[11], fields[12]};
 }
 
-std::optional<QString> TVersionRecord::QueryString(const QString &path) const
+std::optional<QString> TVersionRecord::QueryString(QStringView path) const
 {
     const TBlock *block = Find(path);
-    if (!block || block == &*FRoot)
+    if (!block || block == &FBlocks.first())
         return std::nullopt;
-    return text(block->Value, 0, block->Value.size());
+    const qsizetype end = block->valueAt + block->valueBytes;
+    const qsizetype length = (textEnd(FData, block->valueAt, end) - block->valueAt) / 2;
+    QString value(length, Qt::Uninitialized);
+    qFromLittleEndian<uint16_t>(FData.constData() + block->valueAt, length, value.data());
+    return value;
 }

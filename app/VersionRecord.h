@@ -38,22 +38,31 @@ public:
     // A record that does not parse reads as having nothing.
     explicit TVersionRecord(const QByteArray &data);
 
-    bool IsValid() const { return FRoot.has_value(); }
+    bool IsValid() const { return !FBlocks.isEmpty(); }
     // The fixed part; none when the record lacks one or its signature is wrong.
     std::optional<TFixedFileInfo> FixedFileInfo() const;
     // A text value by its path below the root, names separated by "\" and
     // compared without regard to case: "\StringFileInfo\040904E4\CompanyName".
-    std::optional<QString> QueryString(const QString &path) const;
+    std::optional<QString> QueryString(QStringView path) const;
 
 private:
+    // A block as it lies in the record: where its key and value are, and
+    // its place in the tree. Nothing is copied out of the record until a
+    // value is asked for.
     struct TBlock {
-        QString Key;
-        uint16_t Type = 0;
-        QByteArray Value;
-        QList<TBlock> Children;
+        qsizetype keyAt = 0;
+        qsizetype keyLength = 0; // in UTF-16 units
+        qsizetype valueAt = 0;
+        qsizetype valueBytes = 0;
+        uint16_t type = 0;
+        qsizetype firstChild = -1;
+        qsizetype nextSibling = -1;
     };
-    static std::optional<TBlock> ParseBlock(const QByteArray &data, qsizetype offset, qsizetype end);
-    const TBlock *Find(const QString &path) const;
+    // Appends the block at `offset` and its children; -1 when there is none.
+    qsizetype ParseBlock(qsizetype offset, qsizetype end);
+    bool KeyIs(const TBlock &block, QStringView name, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
+    const TBlock *Find(QStringView path) const;
 
-    std::optional<TBlock> FRoot;
+    QByteArray FData;
+    QList<TBlock> FBlocks; // the root first; empty when the record does not parse
 };

@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool any = false;
     for (int n = 0; n < records && input.Remaining() >= 3; ++n) {
         const uint32_t address = input.Take<uint16_t>();
-        QByteArray bytes = input.Piece().left(64);
+        // Up to 32 bytes a record, as image files have them; longer
+        // records come in the text part.
+        QByteArray bytes = input.Piece().left(32);
         bytes.truncate(std::min<qsizetype>(bytes.size(), 0x10000 - address));
         text += S1(address, bytes);
         if (bytes.isEmpty())
