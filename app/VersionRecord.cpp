@@ -43,9 +43,10 @@ qsizetype TVersionRecord::ParseBlock(qsizetype offset, qsizetype end)
     block.keyLength = (at - block.keyAt) / 2;
     at = align4(at + 2 <= blockEnd ? at + 2 : at);
     // A text value counts its length in characters, a binary one in bytes.
-    block.valueAt = at;
-    block.valueBytes = std::min<qsizetype>(block.type == 1 ? 2 * valueLength : valueLength,
-                                           std::max<qsizetype>(0, blockEnd - at));
+    // A key that fills its block leaves no room for a value: the value
+    // starts at the block's end then, not past it.
+    block.valueAt = std::min(at, blockEnd);
+    block.valueBytes = std::min<qsizetype>(block.type == 1 ? 2 * valueLength : valueLength, blockEnd - block.valueAt);
     at = align4(at + block.valueBytes);
     const qsizetype index = FBlocks.size();
     FBlocks.append(block);
