@@ -116,12 +116,8 @@ TVersionInfo DecodeVersionInfo(const QByteArray &data, TLanguage language, TChar
         {"ProductVersion", &TVersionInfo::FProductVersion},
         {"SpecialBuild", &TVersionInfo::FSpecialBuild},
     };
-    QString path = table;
-    for (const auto &[key, field] : strings) {
-        path.truncate(table.size()); // keeps its capacity: no new string per key
-        path += QLatin1String(key);
-        if (const std::optional<QString> value = record.QueryString(path))
+    for (const auto &[key, field] : strings)
+        if (const std::optional<QString> value = record.QueryString(table + QLatin1String(key)))
             info.*field = *value;
-    }
     return info;
 }
