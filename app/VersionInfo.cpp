@@ -3,7 +3,8 @@
 #include "VersionRecord.h"
 
 #include <array>
-#include <map>
+#include <charconv>
+#include <iterator>
 
 uint16_t DecodeLanguage(TLanguage language)
 {
@@ -24,62 +25,88 @@ uint16_t DecodeCharacterSet(TCharacterSet characterSet)
 
 namespace {
 
+// "1.2.3.4": four numbers written straight into one text.
 QString dottedVersion(uint32_t mostSignificant, uint32_t leastSignificant)
 {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(mostSignificant >> 16)
-        .arg(mostSignificant & 0xFFFF)
-        .arg(leastSignificant >> 16)
-        .arg(leastSignificant & 0xFFFF);
+    char text[4 * 6];
+    char *end = text;
+    for (const uint32_t part : {mostSignificant >> 16, mostSignificant & 0xFFFF, leastSignificant >> 16,
+                                leastSignificant & 0xFFFF}) {
+        if (end != text)
+            *end++ = '.';
+        end = std::to_chars(end, std::end(text), part).ptr;
+    }
+    return QString::fromLatin1(text, end - text);
 }
 
-QString named(const std::map<uint32_t, const char *> &names, uint32_t value)
-{
-    const auto name = names.find(value);
-    return QString::fromLatin1(name == names.end() ? "Unknown" : name->second);
-}
-
+// The names are literals: no text is built for them.
 QString fileOS(uint32_t value)
 {
-    static const std::map<uint32_t, const char *> names{
-        {1, "Windows 3.0 or later"},
-        {2, "16 bit OS/2 Presentation Manager"},
-        {3, "32 bit OS/2 Presentation Manager"},
-        {4, "32 bit Windows"},
-        {0x10000, "MS-Dos"},
-        {0x10001, "Windows 3.0 or later with MS-Dos"},
-        {0x10004, "32 bit Windows with MS-Dos"},
-        {0x20000, "16 bit OS/2"},
-        {0x20002, "16 bit OS/2 with Presentation Manager"},
-        {0x30000, "32 bit OS/2"},
-        {0x30003, "32 bit OS/2 with Presentation Manager"},
-        {0x40000, "Windows NT"},
-        {0x40004, "Windows NT with 32 bit Windows"},
-    };
-    return named(names, value);
+    switch (value) {
+    case 1: return QStringLiteral("Windows 3.0 or later");
+    case 2: return QStringLiteral("16 bit OS/2 Presentation Manager");
+    case 3: return QStringLiteral("32 bit OS/2 Presentation Manager");
+    case 4: return QStringLiteral("32 bit Windows");
+    case 0x10000: return QStringLiteral("MS-Dos");
+    case 0x10001: return QStringLiteral("Windows 3.0 or later with MS-Dos");
+    case 0x10004: return QStringLiteral("32 bit Windows with MS-Dos");
+    case 0x20000: return QStringLiteral("16 bit OS/2");
+    case 0x20002: return QStringLiteral("16 bit OS/2 with Presentation Manager");
+    case 0x30000: return QStringLiteral("32 bit OS/2");
+    case 0x30003: return QStringLiteral("32 bit OS/2 with Presentation Manager");
+    case 0x40000: return QStringLiteral("Windows NT");
+    case 0x40004: return QStringLiteral("Windows NT with 32 bit Windows");
+    default: return QStringLiteral("Unknown");
+    }
 }
 
 QString fileType(uint32_t value)
 {
-    static const std::map<uint32_t, const char *> names{
-        {1, "Application"}, {2, "Dynamic-Link Library"},  {3, "Device Driver"},
-        {4, "Font"},        {5, "Virtual Device Driver"}, {7, "Static-Link Library"},
-    };
-    return named(names, value);
+    switch (value) {
+    case 1: return QStringLiteral("Application");
+    case 2: return QStringLiteral("Dynamic-Link Library");
+    case 3: return QStringLiteral("Device Driver");
+    case 4: return QStringLiteral("Font");
+    case 5: return QStringLiteral("Virtual Device Driver");
+    case 7: return QStringLiteral("Static-Link Library");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
+QString driverType(uint32_t value)
+{
+    switch (value) {
+    case 1: return QStringLiteral("Printer");
+    case 2: return QStringLiteral("Keyboard");
+    case 3: return QStringLiteral("Language");
+    case 4: return QStringLiteral("Display");
+    case 5: return QStringLiteral("Mouse");
+    case 6: return QStringLiteral("Network");
+    case 7: return QStringLiteral("System");
+    case 8: return QStringLiteral("Installable");
+    case 9: return QStringLiteral("Sound");
+    case 10: return QStringLiteral("Communications");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
+QString fontType(uint32_t value)
+{
+    switch (value) {
+    case 1: return QStringLiteral("Raster");
+    case 2: return QStringLiteral("Vector");
+    case 3: return QStringLiteral("TrueType");
+    default: return QStringLiteral("Unknown");
+    }
 }
 
 // Only drivers and fonts have subtypes.
 QString fileSubType(uint32_t type, uint32_t value)
 {
-    static const std::map<uint32_t, const char *> drivers{
-        {1, "Printer"}, {2, "Keyboard"}, {3, "Language"},    {4, "Display"}, {5, "Mouse"},
-        {6, "Network"}, {7, "System"},   {8, "Installable"}, {9, "Sound"},   {10, "Communications"},
-    };
-    static const std::map<uint32_t, const char *> fonts{{1, "Raster"}, {2, "Vector"}, {3, "TrueType"}};
     if (type == 3)
-        return named(drivers, value);
+        return driverType(value);
     if (type == 4)
-        return named(fonts, value);
+        return fontType(value);
     return {};
 }
 
@@ -87,8 +114,12 @@ QString fileSubType(uint32_t type, uint32_t value)
 
 TVersionInfo DecodeVersionInfo(const QByteArray &data, TLanguage language, TCharacterSet characterSet)
 {
+    return DecodeVersionInfo(TVersionRecord(data), language, characterSet);
+}
+
+TVersionInfo DecodeVersionInfo(const TVersionRecord &record, TLanguage language, TCharacterSet characterSet)
+{
     TVersionInfo info;
-    const TVersionRecord record(data);
     const std::optional<TFixedFileInfo> fixed = record.FixedFileInfo();
     if (!fixed)
         return info;
@@ -98,26 +129,24 @@ TVersionInfo DecodeVersionInfo(const QByteArray &data, TLanguage language, TChar
     info.FFileType = fileType(fixed->FileType);
     info.FFileSubType = fileSubType(fixed->FileType, fixed->FileSubtype);
 
-    const QString table = QStringLiteral("\\StringFileInfo\\%1%2\\")
-                              .arg(DecodeLanguage(language), 4, 16, QLatin1Char('0'))
-                              .arg(DecodeCharacterSet(characterSet), 4, 16, QLatin1Char('0'))
-                              .toUpper();
+    // "\StringFileInfo\040904E4": language and code page in hexadecimal.
+    char16_t table[] = u"\\StringFileInfo\\00000000";
+    const uint32_t identifiers = uint32_t(DecodeLanguage(language)) << 16 | DecodeCharacterSet(characterSet);
+    for (int digit = 0; digit < 8; ++digit)
+        table[std::size(table) - 2 - digit] = u"0123456789ABCDEF"[(identifiers >> 4 * digit) & 0xF];
     // The table's own "FileVersion" is not read: the fixed part is the truth.
-    const std::pair<const char *, QString TVersionInfo::*> strings[] = {
-        {"Comments", &TVersionInfo::FComment},
-        {"CompanyName", &TVersionInfo::FCompanyName},
-        {"FileDescription", &TVersionInfo::FFileDescription},
-        {"InternalName", &TVersionInfo::FInternalName},
-        {"LegalCopyright", &TVersionInfo::FLegalCopyright},
-        {"LegalTradeMarks", &TVersionInfo::FLegalTradeMarks},
-        {"OriginalFileName", &TVersionInfo::FOriginalFileName},
-        {"PrivateBuild", &TVersionInfo::FPrivateBuild},
-        {"ProductName", &TVersionInfo::FProductName},
-        {"ProductVersion", &TVersionInfo::FProductVersion},
-        {"SpecialBuild", &TVersionInfo::FSpecialBuild},
+    static constexpr QLatin1String keys[] = {
+        QLatin1String("Comments"),       QLatin1String("CompanyName"),     QLatin1String("FileDescription"),
+        QLatin1String("InternalName"),   QLatin1String("LegalCopyright"),  QLatin1String("LegalTradeMarks"),
+        QLatin1String("OriginalFileName"), QLatin1String("PrivateBuild"),  QLatin1String("ProductName"),
+        QLatin1String("ProductVersion"), QLatin1String("SpecialBuild"),
     };
-    for (const auto &[key, field] : strings)
-        if (const std::optional<QString> value = record.QueryString(table + QLatin1String(key)))
-            info.*field = *value;
+    QString *const fields[std::size(keys)] = {
+        &info.FComment,          &info.FCompanyName,    &info.FFileDescription,
+        &info.FInternalName,     &info.FLegalCopyright, &info.FLegalTradeMarks,
+        &info.FOriginalFileName, &info.FPrivateBuild,   &info.FProductName,
+        &info.FProductVersion,   &info.FSpecialBuild,
+    };
+    record.QueryStrings(QStringView(table, std::size(table) - 1), keys, fields);
     return info;
 }

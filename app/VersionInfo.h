@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class TVersionRecord;
+
 enum TLanguage {
     lnArabic, lnBulgarian, lnCatalan, lnTraditionalChinese, lnCzech, lnDanish, lnGerman, lnGreek, lnUSEnglish,
     lnCastilianSpanish, lnFinnish, lnFrench, lnHebrew, lnHungarian, lnIcelandic, lnItalian, lnJapanese, lnKorean,
@@ -45,7 +47,7 @@ public:
     QString FileSubType() const { return FFileSubType; }
 
 private:
-    friend TVersionInfo DecodeVersionInfo(const QByteArray &, TLanguage, TCharacterSet);
+    friend TVersionInfo DecodeVersionInfo(const TVersionRecord &, TLanguage, TCharacterSet);
 
     QString FComment, FCompanyName, FFileDescription, FFileVersion, FInternalName, FLegalCopyright,
         FLegalTradeMarks, FOriginalFileName, FPrivateBuild, FProductName, FProductVersion, FSpecialBuild, FFileOS,
@@ -56,3 +58,5 @@ private:
 // table of the language and code page; without a fixed part nothing is read.
 TVersionInfo DecodeVersionInfo(const QByteArray &record, TLanguage language = lnUSEnglish,
                                TCharacterSet characterSet = csMultilingual);
+// The same from a record already parsed.
+TVersionInfo DecodeVersionInfo(const TVersionRecord &record, TLanguage language, TCharacterSet characterSet);

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 qsizetype align4(qsizetype offset) { return (offset + 3) & ~qsizetype(3); }
@@ -18,11 +20,25 @@ qsizetype textEnd(const QByteArray &data, qsizetype from, qsizetype end)
     return at;
 }
 
+// Units equal without regard to case, as QChar::toCaseFolded sees them.
+// Keys are ASCII as a rule: two ASCII units are compared here, without a
+// call into the library for each.
+bool sameFolded(QChar a, QChar b)
+{
+    if (a == b)
+        return true;
+    if ((a.unicode() | b.unicode()) < 0x80)
+        return (a.unicode() ^ b.unicode()) == 0x20 && (a.unicode() | 0x20) >= 'a' && (a.unicode() | 0x20) <= 'z';
+    return a.toCaseFolded() == b.toCaseFolded();
+}
+
 } // namespace
 
 TVersionRecord::TVersionRecord(const QByteArray &data) : FData(data)
 {
-    if (ParseBlock(0, FData.size()) != 0 || !KeyIs(FBlocks.first(), u"VS_VERSION_INFO", Qt::CaseSensitive))
+    FBlocks.reserve(32); // a record of a program has about fifteen blocks
+    if (ParseBlock(0, FData.size()) != 0
+        || !KeyIs(FBlocks.first(), QLatin1String("VS_VERSION_INFO"), Qt::CaseSensitive))
         FBlocks.clear();
 }
 
@@ -62,16 +78,24 @@ qsizetype TVersionRecord::ParseBlock(qsizetype offset, qsizetype end)
     return index;
 }
 
-bool TVersionRecord::KeyIs(const TBlock &block, QStringView name, Qt::CaseSensitivity cs) const
+template <class Name> bool TVersionRecord::KeyIs(const TBlock &block, Name name, Qt::CaseSensitivity cs) const
 {
     if (block.keyLength != name.size())
         return false;
     for (qsizetype i = 0; i < block.keyLength; ++i) {
         const QChar c(word(FData, block.keyAt + 2 * i));
-        if (c != name[i] && (cs == Qt::CaseSensitive || c.toCaseFolded() != name[i].toCaseFolded()))
+        if (cs == Qt::CaseSensitive ? c != QChar(name[i]) : !sameFolded(c, QChar(name[i])))
             return false;
     }
     return true;
+}
+
+template <class Name> qsizetype TVersionRecord::Child(const TBlock &parent, Name name) const
+{
+    qsizetype child = parent.firstChild;
+    while (child >= 0 && !KeyIs(FBlocks.at(child), name))
+        child = FBlocks.at(child).nextSibling;
+    return child;
 }
 
 const TVersionRecord::TBlock *TVersionRecord::Find(QStringView path) const
@@ -80,9 +104,7 @@ const TVersionRecord::TBlock *TVersionRecord::Find(QStringView path) const
         return nullptr;
     const TBlock *block = &FBlocks.first();
     for (const QStringView name : path.tokenize(u'\\', Qt::SkipEmptyParts)) {
-        qsizetype child = block->firstChild;
-        while (child >= 0 && !KeyIs(FBlocks.at(child), name))
-            child = FBlocks.at(child).nextSibling;
+        const qsizetype child = Child(*block, name);
         if (child < 0)
             return nullptr;
         block = &FBlocks.at(child);
@@ -108,9 +130,27 @@ std::optional<QString> TVersionRecord::QueryString(QStringView path) const
     const TBlock *block = Find(path);
     if (!block || block == &FBlocks.first())
         return std::nullopt;
-    const qsizetype end = block->valueAt + block->valueBytes;
-    const qsizetype length = (textEnd(FData, block->valueAt, end) - block->valueAt) / 2;
+    return Text(*block);
+}
+
+void TVersionRecord::QueryStrings(QStringView path, std::span<const QLatin1String> names,
+                                  std::span<QString *const> values) const
+{
+    Q_ASSERT(names.size() == values.size());
+    const TBlock *parent = Find(path);
+    if (!parent)
+        return;
+    for (size_t n = 0; n < names.size(); ++n)
+        if (const qsizetype child = Child(*parent, names[n]); child >= 0)
+            *values[n] = Text(FBlocks.at(child));
+}
+
+// A block's value as text, up to its first zero.
+QString TVersionRecord::Text(const TBlock &block) const
+{
+    const qsizetype end = block.valueAt + block.valueBytes;
+    const qsizetype length = (textEnd(FData, block.valueAt, end) - block.valueAt) / 2;
     QString value(length, Qt::Uninitialized);
-    qFromLittleEndian<uint16_t>(FData.constData() + block->valueAt, length, value.data());
+    qFromLittleEndian<uint16_t>(FData.constData() + block.valueAt, length, value.data());
     return value;
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 inline constexpr uint32_t FixedFileInfoSignature = 0xFEEF04BD;
 
@@ -44,6 +45,10 @@ public:
     // A text value by its path below the root, names separated by "\" and
     // compared without regard to case: "\StringFileInfo\040904E4\CompanyName".
     std::optional<QString> QueryString(QStringView path) const;
+    // Several texts below one block, found once: *values[n] becomes what
+    // QueryString(path + "\" + names[n]) gives, where that gives a text.
+    void QueryStrings(QStringView path, std::span<const QLatin1String> names,
+                      std::span<QString *const> values) const;
 
 private:
     // A block as it lies in the record: where its key and value are, and
@@ -60,8 +65,12 @@ private:
     };
     // Appends the block at `offset` and its children; -1 when there is none.
     qsizetype ParseBlock(qsizetype offset, qsizetype end);
-    bool KeyIs(const TBlock &block, QStringView name, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
+    template <class Name>
+    bool KeyIs(const TBlock &block, Name name, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
+    // The first child of `parent` so named, without regard to case; -1 when none.
+    template <class Name> qsizetype Child(const TBlock &parent, Name name) const;
     const TBlock *Find(QStringView path) const;
+    QString Text(const TBlock &block) const;
 
     QByteArray FData;
     QList<TBlock> FBlocks; // the root first; empty when the record does not parse
