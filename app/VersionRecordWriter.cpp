@@ -5,6 +5,9 @@
 
 namespace {
 
+// Every block goes straight into the one record and gets its length when it
+// is complete, so that no block is copied into its parent.
+
 void appendWord(QByteArray &out, uint16_t value)
 {
     char bytes[2];
@@ -12,81 +15,87 @@ void appendWord(QByteArray &out, uint16_t value)
     out.append(bytes, 2);
 }
 
-void appendText(QByteArray &out, const QString &text)
+// UTF-16 units and a terminating zero, in one piece.
+void appendText(QByteArray &out, QStringView text)
 {
-    for (const QChar c : text)
-        appendWord(out, c.unicode());
-    appendWord(out, 0);
+    const qsizetype at = out.size();
+    out.resize(at + 2 * (text.size() + 1));
+    qToLittleEndian<uint16_t>(text.utf16(), text.size(), out.data() + at);
+    qToLittleEndian<uint16_t>(0, out.data() + out.size() - 2);
 }
 
-void pad(QByteArray &out)
-{
-    while (out.size() % 4)
-        out.append('\0');
-}
+void pad(QByteArray &out) { out.append((4 - out.size() % 4) % 4, '\0'); }
 
-// One block: header, key, value, then its children, each aligned on 32 bits.
-// The length covers everything but the padding after the last child.
-QByteArray block(const QString &key, uint16_t type, const QByteArray &value, uint16_t valueLength,
-                 const QList<QByteArray> &children = {})
+// A block's header and key, aligned on 32 bits like its value after it;
+// returns where the block starts, for endBlock. Its value and children
+// follow, each child aligned on 32 bits.
+qsizetype beginBlock(QByteArray &out, QStringView key, uint16_t type, uint16_t valueLength)
 {
-    QByteArray out;
+    pad(out);
+    const qsizetype start = out.size();
     appendWord(out, 0);
     appendWord(out, valueLength);
     appendWord(out, type);
     appendText(out, key);
     pad(out);
-    out.append(value);
-    for (const QByteArray &child : children) {
-        pad(out);
-        out.append(child);
-    }
-    qToLittleEndian(static_cast<uint16_t>(out.size()), out.data());
-    return out;
+    return start;
 }
 
-QByteArray stringBlock(const QString &key, const QString &value)
+// The length covers everything but the padding after the last child.
+void endBlock(QByteArray &out, qsizetype start)
 {
-    QByteArray text;
-    appendText(text, value);
-    return block(key, 1, text, static_cast<uint16_t>(value.size() + 1));
+    qToLittleEndian(static_cast<uint16_t>(out.size() - start), out.data() + start);
 }
 
-QByteArray fixedBytes(const TFixedFileInfo &f)
+void appendString(QByteArray &out, const QString &key, const QString &value)
+{
+    const qsizetype start = beginBlock(out, key, 1, static_cast<uint16_t>(value.size() + 1));
+    appendText(out, value);
+    endBlock(out, start);
+}
+
+void appendFixed(QByteArray &out, const TFixedFileInfo &f)
 {
     const uint32_t fields[] = {f.Signature,        f.StrucVersion, f.FileVersionMS, f.FileVersionLS, f.ProductVersionMS,
                                f.ProductVersionLS, f.FileFlagsMask, f.FileFlags,   f.FileOS,        f.FileType,
                                f.FileSubtype,      f.FileDateMS,   f.FileDateLS};
-    QByteArray out(sizeof fields, '\0');
-    for (size_t i = 0; i < std::size(fields); ++i)
-        qToLittleEndian(fields[i], out.data() + 4 * i);
-    return out;
+    const qsizetype at = out.size();
+    out.resize(at + sizeof fields);
+    qToLittleEndian<uint32_t>(fields, std::size(fields), out.data() + at);
 }
 
 } // namespace
 
 QByteArray WriteVersionRecord(const TVersionRecordContent &content)
 {
-    QList<QByteArray> children;
+    QByteArray out;
+    const qsizetype root =
+        beginBlock(out, u"VS_VERSION_INFO", 0, content.Fixed ? static_cast<uint16_t>(FixedFileInfoSize) : 0);
+    if (content.Fixed)
+        appendFixed(out, *content.Fixed);
     if (!content.StringTables.isEmpty()) {
-        QList<QByteArray> tables;
+        const qsizetype stringFileInfo = beginBlock(out, u"StringFileInfo", 1, 0);
         for (const auto &table : content.StringTables) {
-            QList<QByteArray> strings;
+            const qsizetype start = beginBlock(out, table.Key, 1, 0);
             for (const auto &[key, value] : table.Strings)
-                strings << stringBlock(key, value);
-            tables << block(table.Key, 1, {}, 0, strings);
+                appendString(out, key, value);
+            endBlock(out, start);
         }
-        children << block(QStringLiteral("StringFileInfo"), 1, {}, 0, tables);
+        endBlock(out, stringFileInfo);
     }
     if (!content.Translations.isEmpty()) {
-        QByteArray pairs(4 * content.Translations.size(), '\0');
-        for (qsizetype i = 0; i < content.Translations.size(); ++i)
-            qToLittleEndian(content.Translations.at(i), pairs.data() + 4 * i);
-        const QByteArray var = block(QStringLiteral("Translation"), 0, pairs, static_cast<uint16_t>(pairs.size()));
-        children << block(QStringLiteral("VarFileInfo"), 1, {}, 0, {var});
+        const qsizetype varFileInfo = beginBlock(out, u"VarFileInfo", 1, 0);
+        const qsizetype translation =
+            beginBlock(out, u"Translation", 0, static_cast<uint16_t>(4 * content.Translations.size()));
+        for (const uint32_t pair : content.Translations) {
+            appendWord(out, static_cast<uint16_t>(pair));
+            appendWord(out, static_cast<uint16_t>(pair >> 16));
+        }
+        endBlock(out, translation);
+        endBlock(out, varFileInfo);
     }
-    const QByteArray fixed = content.Fixed ? fixedBytes(*content.Fixed) : QByteArray();
-    return block(QStringLiteral("VS_VERSION_INFO"), 0, fixed, static_cast<uint16_t>(fixed.size()), children);
+    endBlock(out, root);
+    return out;
 }
 
 void SetFixedVersion(const QString &dotted, uint32_t &mostSignificant, uint32_t &leastSignificant)
