@@ -83,9 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // Any bytes: decoded without fault; without a fixed part nothing is read.
-    const QByteArray bytes = input.Rest();
-    const TVersionInfo info = DecodeVersionInfo(bytes, language, characterSet);
-    const std::optional<TFixedFileInfo> fixed = TVersionRecord(bytes).FixedFileInfo();
+    // The record is parsed once, for the decoder and for the check's own
+    // view of the fixed part.
+    const TVersionRecord record(input.Raw(input.Remaining()));
+    const TVersionInfo info = DecodeVersionInfo(record, language, characterSet);
+    const std::optional<TFixedFileInfo> fixed = record.FixedFileInfo();
     if (!fixed) {
         for (int n = 0; n < static_cast<int>(std::size(Keys)); ++n)
             FUZZ_CHECK(field(info, n).isEmpty());
