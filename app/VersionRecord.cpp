@@ -38,7 +38,7 @@ TVersionRecord::TVersionRecord(const QByteArray &data) : FData(data)
 {
     FBlocks.reserve(32); // a record of a program has about fifteen blocks
     if (ParseBlock(0, FData.size()) != 0
-        || !KeyIs(FBlocks.first(), QLatin1String("VS_VERSION_INFO"), Qt::CaseSensitive))
+        || !KeyIs(FBlocks.front(), QLatin1String("VS_VERSION_INFO"), Qt::CaseSensitive))
         FBlocks.clear();
 }
 
@@ -64,8 +64,8 @@ qsizetype TVersionRecord::ParseBlock(qsizetype offset, qsizetype end)
     block.valueAt = std::min(at, blockEnd);
     block.valueBytes = std::min<qsizetype>(block.type == 1 ? 2 * valueLength : valueLength, blockEnd - block.valueAt);
     at = align4(at + block.valueBytes);
-    const qsizetype index = FBlocks.size();
-    FBlocks.append(block);
+    const auto index = static_cast<qsizetype>(FBlocks.size());
+    FBlocks.push_back(block);
     qsizetype previous = -1;
     while (at < blockEnd) {
         const qsizetype child = ParseBlock(at, blockEnd);
@@ -93,32 +93,32 @@ template <class Name> bool TVersionRecord::KeyIs(const TBlock &block, Name name,
 template <class Name> qsizetype TVersionRecord::Child(const TBlock &parent, Name name) const
 {
     qsizetype child = parent.firstChild;
-    while (child >= 0 && !KeyIs(FBlocks.at(child), name))
-        child = FBlocks.at(child).nextSibling;
+    while (child >= 0 && !KeyIs(FBlocks[child], name))
+        child = FBlocks[child].nextSibling;
     return child;
 }
 
 const TVersionRecord::TBlock *TVersionRecord::Find(QStringView path) const
 {
-    if (FBlocks.isEmpty())
+    if (FBlocks.empty())
         return nullptr;
-    const TBlock *block = &FBlocks.first();
+    const TBlock *block = &FBlocks.front();
     for (const QStringView name : path.tokenize(u'\\', Qt::SkipEmptyParts)) {
         const qsizetype child = Child(*block, name);
         if (child < 0)
             return nullptr;
-        block = &FBlocks.at(child);
+        block = &FBlocks[child];
     }
     return block;
 }
 
 std::optional<TFixedFileInfo> TVersionRecord::FixedFileInfo() const
 {
-    if (FBlocks.isEmpty() || FBlocks.first().valueBytes < FixedFileInfoSize)
+    if (FBlocks.empty() || FBlocks.front().valueBytes < FixedFileInfoSize)
         return std::nullopt;
     uint32_t fields[13];
     for (int i = 0; i < 13; ++i)
-        fields[i] = qFromLittleEndian<uint32_t>(FData.constData() + FBlocks.first().valueAt + 4 * i);
+        fields[i] = qFromLittleEndian<uint32_t>(FData.constData() + FBlocks.front().valueAt + 4 * i);
     if (fields[0] != FixedFileInfoSignature)
         return std::nullopt;
     return TFixedFileInfo{fields[0], fields[1], fields[2],  fields[3],  fields[4],  fields[5], fields[6],
@@ -128,7 +128,7 @@ std::optional<TFixedFileInfo> TVersionRecord::FixedFileInfo() const
 std::optional<QString> TVersionRecord::QueryString(QStringView path) const
 {
     const TBlock *block = Find(path);
-    if (!block || block == &FBlocks.first())
+    if (!block || block == &FBlocks.front())
         return std::nullopt;
     return Text(*block);
 }
@@ -142,7 +142,7 @@ void TVersionRecord::QueryStrings(QStringView path, std::span<const QLatin1Strin
         return;
     for (size_t n = 0; n < names.size(); ++n)
         if (const qsizetype child = Child(*parent, names[n]); child >= 0)
-            *values[n] = Text(FBlocks.at(child));
+            *values[n] = Text(FBlocks[child]);
 }
 
 // A block's value as text, up to its first zero.

@@ -7,12 +7,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 inline constexpr uint32_t FixedFileInfoSignature = 0xFEEF04BD;
 
@@ -39,7 +39,7 @@ public:
     // A record that does not parse reads as having nothing.
     explicit TVersionRecord(const QByteArray &data);
 
-    bool IsValid() const { return !FBlocks.isEmpty(); }
+    bool IsValid() const { return !FBlocks.empty(); }
     // The fixed part; none when the record lacks one or its signature is wrong.
     std::optional<TFixedFileInfo> FixedFileInfo() const;
     // A text value by its path below the root, names separated by "\" and
@@ -73,5 +73,7 @@ private:
     QString Text(const TBlock &block) const;
 
     QByteArray FData;
-    QList<TBlock> FBlocks; // the root first; empty when the record does not parse
+    // The root first; empty when the record does not parse. A plain vector:
+    // never shared, so that adding a block needs no check for sharing.
+    std::vector<TBlock> FBlocks;
 };
