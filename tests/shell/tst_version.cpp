@@ -46,6 +46,8 @@ private slots:
     void damagedRecords();
     void everyShorterPrefixReadsAsNoRecord();
     void brokenStringBlockKeepsTheFixedPart();
+    void keysWithoutRegardToCase_data();
+    void keysWithoutRegardToCase();
     void identifiers_data();
     void identifiers();
 };
@@ -129,7 +131,10 @@ void TestVersion::fileKinds()
 
 void TestVersion::tableStringsAndFixedVersions()
 {
-    const TVersionInfo info = DecodeVersionInfo(WriteVersionRecord(crafted()));
+    TVersionRecordContent content = crafted();
+    // Of two strings of one name the first counts.
+    content.StringTables.first().Strings.append({QStringLiteral("COMPANYNAME"), QStringLiteral("Later")});
+    const TVersionInfo info = DecodeVersionInfo(WriteVersionRecord(content));
     QCOMPARE(info.CompanyName(), QStringLiteral("Acme"));
     // The file version always comes from the fixed part; the product version
     // from the table when it has one.
@@ -206,6 +211,29 @@ void TestVersion::brokenStringBlockKeepsTheFixedPart()
     const TVersionInfo info = DecodeVersionInfo(record);
     QCOMPARE(info.FileVersion(), QStringLiteral("1.2.3.0"));
     QCOMPARE(info.CompanyName(), QString());
+}
+
+void TestVersion::keysWithoutRegardToCase_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("other case") << "Maker" << "mAKER" << true;
+    QTest::newRow("@ and ` differ as A and a do") << "At@" << "At`" << false;
+    QTest::newRow("[ and { differ as A and a do") << "Key[" << "Key{" << false;
+    QTest::newRow("Kelvin sign folds to k") << QStringLiteral(u"Ma\u212Aer") << "maker" << true;
+    QTest::newRow("shorter") << "Maker" << "Make" << false;
+}
+
+void TestVersion::keysWithoutRegardToCase()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, asked);
+    TVersionRecordContent content = crafted();
+    content.StringTables.first().Strings.append({stored, QStringLiteral("value")});
+    const TVersionRecord record(WriteVersionRecord(content));
+    QTEST(record.QueryString(QStringLiteral("\\StringFileInfo\\040904E4\\") + asked).has_value(), "found");
 }
 
 void TestVersion::identifiers_data()
