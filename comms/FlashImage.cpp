@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint8_t EndMark = 0x1A;
@@ -17,8 +19,8 @@ QString CannotRead(const QString &fileName, const QString &reason)
 
 } // namespace
 
-// The image text's bytes, each one handed to the strict check as the reader
-// takes it, so that both see the same bytes from one reading. A file is read
+// The image text's bytes, each block handed whole to the strict check as it
+// is read, so that both see the same bytes from one reading. A file is read
 // in blocks; a text in memory is its own single block.
 class TImageText {
 public:
@@ -29,8 +31,9 @@ public:
     }
 
     TImageText(const QByteArray &text, const QString &name, TSRecordChecker &checker)
-        : FFileName(name), FBlock(text), FEnded(true), FChecker(checker)
+        : FFileName(name), FEnded(true), FChecker(checker)
     {
+        Take(text);
     }
 
     // The next byte; false at the end of the file.
@@ -38,32 +41,16 @@ public:
     {
         if (AtEnd())
             return false;
-        c = static_cast<uint8_t>(FBlock.at(FAt++));
-        FCheckWanted = FCheckWanted && FChecker.Feed(c);
+        c = static_cast<uint8_t>(*FAt++);
         return true;
     }
 
-    bool AtEnd()
-    {
-        if (FAt < FBlock.size())
-            return false;
-        if (FEnded)
-            return true;
-        FBlock.resize(BlockSize);
-        const qint64 got = FFile->read(FBlock.data(), BlockSize);
-        if (got < 0)
-            throw EFlashImageError(CannotRead(FFileName, FFile->errorString()).toStdString());
-        FBlock.resize(got);
-        FAt = 0;
-        FEnded = got == 0;
-        return FEnded;
-    }
+    bool AtEnd() { return FAt == FBlockEnd && !ReadBlock(); }
 
     // Hands the rest of the file to the check, as far as it wants it.
     void FinishCheck()
     {
-        uint8_t c;
-        while (FCheckWanted && Next(c)) {
+        while (FCheckWanted && ReadBlock()) {
         }
         if (FCheckWanted)
             FChecker.Finish();
@@ -72,11 +59,35 @@ public:
     QString FileName() const { return FFileName; }
 
 private:
+    // Reads the next block of the file; false at its end.
+    bool ReadBlock()
+    {
+        if (FEnded)
+            return false;
+        QByteArray block(BlockSize, Qt::Uninitialized);
+        const qint64 got = FFile->read(block.data(), BlockSize);
+        if (got < 0)
+            throw EFlashImageError(CannotRead(FFileName, FFile->errorString()).toStdString());
+        FEnded = got == 0;
+        block.truncate(got);
+        Take(block);
+        return !FEnded;
+    }
+
+    void Take(const QByteArray &block)
+    {
+        FBlock = block;
+        FAt = FBlock.constData();
+        FBlockEnd = FAt + FBlock.size();
+        FCheckWanted = FCheckWanted && FChecker.Feed(FBlock);
+    }
+
     static constexpr qint64 BlockSize = 64 * 1024;
     QString FFileName;
     QIODevice *FFile = nullptr; // none for a text in memory
     QByteArray FBlock;
-    qsizetype FAt = 0;
+    const char *FAt = nullptr; // the next byte of FBlock
+    const char *FBlockEnd = nullptr;
     bool FEnded = false;
     bool FCheckWanted = true;
     TSRecordChecker &FChecker;
@@ -92,39 +103,50 @@ public:
     {
         do {
             const uint8_t type = Header();
-            if (type == '1')
+            if (type == 1)
                 StoreLine();
-            else if (type == '9')
+            else if (type == 9)
                 FDone = true;
         } while (!FFileEnd && !FDone);
     }
 
 private:
-    static bool Accepted(uint8_t c) { return c == EndMark || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == 'S'; }
+    // What a character is to the reader, looked up rather than compared:
+    // the reader runs over every byte of the file. Digits and letters A to F
+    // stand for their values; the other characters it takes are "S" and the
+    // end mark; it skips the rest.
+    static constexpr uint8_t Skipped = 0xFF, RecordStart = 0x10, End = 0x11;
+    static constexpr std::array<uint8_t, 256> CharKinds = [] {
+        std::array<uint8_t, 256> kinds{};
+        kinds.fill(Skipped);
+        for (int c = '0'; c <= '9'; ++c)
+            kinds[c] = static_cast<uint8_t>(c - '0');
+        for (int c = 'A'; c <= 'F'; ++c)
+            kinds[c] = static_cast<uint8_t>(c - 'A' + 10);
+        kinds['S'] = RecordStart;
+        kinds[EndMark] = End;
+        return kinds;
+    }();
 
-    // The next accepted character. At the end of the file the result is the
-    // end mark, also when the character just read was accepted.
+    // The next character taken, as its kind. At the end of the file the
+    // result is the end mark, also when the character just read was taken.
     uint8_t FileChar()
     {
         uint8_t c = EndMark;
-        FText.Next(c);
-        while (!Accepted(c) && !FText.AtEnd())
-            FText.Next(c);
-        if (FText.AtEnd())
-            c = EndMark;
-        FFileEnd = c == EndMark;
-        return c;
+        while (FText.Next(c) && CharKinds[c] == Skipped) {
+        }
+        const uint8_t kind = FText.AtEnd() ? End : CharKinds[c];
+        FFileEnd = kind == End;
+        return kind;
     }
 
     uint8_t FileNibble()
     {
-        const uint8_t c = FileChar();
-        int value = c == EndMark ? 0 : c <= '9' ? c - '0' : c - 'A' + 10;
-        if (value > 15) { // only "S" gets here
-            value = 0;
-            FFileEnd = true;
-        }
-        return static_cast<uint8_t>(value);
+        const uint8_t kind = FileChar();
+        if (kind <= 0xF)
+            return kind;
+        FFileEnd = true; // "S" or the end
+        return 0;
     }
 
     uint8_t FileByte()
@@ -139,12 +161,13 @@ private:
         return high * 256 + FileByte();
     }
 
+    // The record type after the next "S", as its kind; End at the end.
     uint8_t Header()
     {
-        uint8_t c;
+        uint8_t kind;
         do
-            c = FileChar();
-        while (c != 'S' && c != EndMark);
+            kind = FileChar();
+        while (kind != RecordStart && kind != End);
         return FileChar();
     }
 
@@ -178,7 +201,16 @@ private:
 
 void TFlashImage::Reset()
 {
-    FMap.fill(0xFF);
+    // Only what was written since the last reset needs erasing: what the
+    // last reading stored, and what was set by hand.
+    const auto erase = [this](uint32_t first, uint32_t last) {
+        if (first <= last)
+            std::fill(FMap.begin() + first, FMap.begin() + last + 1, uint8_t(0xFF));
+    };
+    erase(FMinUsedAddress, FMaxUsedAddress);
+    erase(FSetFirst, FSetLast);
+    FSetFirst = MAXRAM;
+    FSetLast = 0;
     FMinUsedAddress = 0xFFFF;
     FMaxUsedAddress = 0;
     FMapError = false;

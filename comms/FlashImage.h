@@ -13,6 +13,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -34,7 +35,11 @@ class TFlashImage {
 public:
     static constexpr uint32_t MAXRAM = 65535;
 
-    TFlashImage() { Reset(); }
+    TFlashImage()
+    {
+        FMap.fill(0xFF);
+        Reset();
+    }
 
     // Resets the image and fills it from the file. Throws EFlashImageError
     // when the file cannot be opened or read, or a byte's address is above
@@ -49,8 +54,11 @@ public:
     // Stores Value at Index when Index is at most 0xFFFF; otherwise nothing.
     void SetMemory(uint32_t Index, uint8_t Value)
     {
-        if (Index <= MAXRAM)
-            FMap[Index] = Value;
+        if (Index > MAXRAM)
+            return;
+        FMap[Index] = Value;
+        FSetFirst = std::min(FSetFirst, Index);
+        FSetLast = std::max(FSetLast, Index);
     }
     uint8_t Memory(uint32_t Index) const { return GetMemory(Index); }
     // All of the map at once, address 0 first.
@@ -70,8 +78,12 @@ private:
     void Store(uint32_t address, uint8_t data);
 
     std::array<uint8_t, MAXRAM + 1> FMap;
-    uint32_t FMinUsedAddress;
-    uint32_t FMaxUsedAddress;
-    bool FMapError;
+    // Where SetMemory wrote since the last reset. A reset erases that and
+    // the used range, not all 64 KiB.
+    uint32_t FSetFirst = MAXRAM;
+    uint32_t FSetLast = 0;
+    uint32_t FMinUsedAddress = MAXRAM;
+    uint32_t FMaxUsedAddress = 0;
+    bool FMapError = false;
     QString FMapErrorReason;
 };

@@ -1,14 +1,43 @@
 #include "SRecordChecker.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace {
 
 constexpr uint8_t EndMark = 0x1A;
 
+// Where the line ends in `bytes`: at the first CR, LF or end mark, or at
+// the end of the bytes. Searched by memchr rather than byte by byte: the
+// check runs over every byte of the file.
+qsizetype lineStop(QByteArrayView bytes)
+{
+    qsizetype stop = bytes.size();
+    for (const char c : {'\n', '\r', char(EndMark)})
+        if (const void *found = std::memchr(bytes.data(), c, static_cast<size_t>(stop)))
+            stop = static_cast<const char *>(found) - bytes.data();
+    return stop;
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 bool isLowerHex(char c) { return c >= 'a' && c <= 'f'; }
 
-int hexValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
+// The value of each upper-case hexadecimal digit; NoDigit for every other
+// character, so that a record's digits are checked by or-ing their values
+// instead of comparing each one.
+constexpr uint8_t NoDigit = 0x10;
+constexpr std::array<uint8_t, 256> DigitValues = [] {
+    std::array<uint8_t, 256> values{};
+    values.fill(NoDigit);
+    for (int c = '0'; c <= '9'; ++c)
+        values[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+        values[c] = static_cast<uint8_t>(c - 'A' + 10);
+    return values;
+}();
+
+unsigned hexValue(char c) { return DigitValues[static_cast<uint8_t>(c)]; }
 
 // The count that just covers a record's address and its checksum.
 int smallestCount(char type)
@@ -36,31 +65,47 @@ QString shown(char c)
 
 } // namespace
 
-bool TSRecordChecker::Feed(uint8_t c)
+bool TSRecordChecker::Feed(QByteArrayView bytes)
 {
-    if (!Wanted())
-        return false;
-    if (c == EndMark) {
-        Finish();
-        return false;
-    }
-    // A CR LF pair is one line end.
-    const bool lfAfterCr = c == '\n' && FAfterCr;
-    FAfterCr = c == '\r';
-    if (lfAfterCr)
-        return true;
-    if (c == '\n' || c == '\r') {
+    while (Wanted() && !bytes.isEmpty()) {
+        // A CR LF pair is one line end, also when a block ends between them.
+        if (FAfterCr) {
+            FAfterCr = false;
+            if (bytes.front() == '\n') {
+                bytes = bytes.sliced(1);
+                continue;
+            }
+        }
+        const qsizetype stop = lineStop(bytes);
+        AddToLine(bytes.first(stop));
+        if (stop == bytes.size())
+            break;
+        const char c = bytes.at(stop);
+        bytes = bytes.sliced(stop + 1);
+        if (c == EndMark) {
+            Finish();
+            break;
+        }
+        if (Failed())
+            break;
         CheckLine(false);
         FLineLength = 0;
         ++FLineNumber;
-        return Wanted();
+        FAfterCr = c == '\r';
     }
-    if (FLineLength >= LongestLine) {
+    return Wanted();
+}
+
+void TSRecordChecker::AddToLine(QByteArrayView bytes)
+{
+    if (bytes.isEmpty() || Failed())
+        return;
+    if (bytes.size() > LongestLine - FLineLength) {
         Fail(QStringLiteral("the line is longer than any record"));
-        return false;
+        return;
     }
-    FLine[FLineLength++] = static_cast<char>(c);
-    return true;
+    std::memcpy(FLine.data() + FLineLength, bytes.data(), static_cast<size_t>(bytes.size()));
+    FLineLength += bytes.size();
 }
 
 void TSRecordChecker::Finish()
@@ -104,22 +149,21 @@ void TSRecordChecker::CheckLine(bool atEndOfFile)
         return;
     }
     const QByteArrayView digits = line.sliced(2);
-    for (const char c : digits) {
-        if (isLowerHex(c)) {
-            Fail(QStringLiteral("lower-case hexadecimal digits"));
-            return;
-        }
-        if (!isUpperHex(c)) {
-            Fail(QStringLiteral("%1 inside a record").arg(shown(c)));
-            return;
-        }
+    unsigned anyNoDigit = 0;
+    for (const char c : digits)
+        anyNoDigit |= hexValue(c);
+    if (anyNoDigit & NoDigit) {
+        const char c = *std::find_if(digits.begin(), digits.end(), [](char c) { return hexValue(c) == NoDigit; });
+        Fail(isLowerHex(c) ? QStringLiteral("lower-case hexadecimal digits")
+                           : QStringLiteral("%1 inside a record").arg(shown(c)));
+        return;
     }
     if (digits.size() < 2) {
         Fail(atEndOfFile ? QStringLiteral("the record is cut short by the end of the file")
                          : QStringLiteral("the record has no count"));
         return;
     }
-    const int count = hexValue(digits.at(0)) * 16 + hexValue(digits.at(1));
+    const int count = static_cast<int>(hexValue(digits.at(0)) * 16 + hexValue(digits.at(1)));
     if (count < smallestCount(type)) {
         Fail(QStringLiteral("the count %1 does not cover the address and the checksum").arg(count));
         return;
@@ -136,7 +180,7 @@ void TSRecordChecker::CheckLine(bool atEndOfFile)
     }
     unsigned sum = 0;
     for (qsizetype n = 0; n < expected; n += 2)
-        sum += unsigned(hexValue(digits.at(n)) * 16 + hexValue(digits.at(n + 1)));
+        sum += hexValue(digits.at(n)) * 16 + hexValue(digits.at(n + 1));
     if ((sum & 0xFF) != 0xFF) {
         Fail(QStringLiteral("the checksum does not match"));
         return;

@@ -1,4 +1,4 @@
-// A strict check of an S-record file, fed the file's bytes in order: every
+// A strict check of an S-record file, fed the file's blocks in order: every
 // record well formed, upper-case hexadecimal only, its length as its count
 // says, its checksum right, 16-bit addresses only, and an S9 end record.
 // Blank lines and blanks around a record are allowed; nothing after the S9
@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -13,9 +14,9 @@
 
 class TSRecordChecker {
 public:
-    // Takes the file's next byte; false once no more are needed (the S9
+    // Takes the file's next bytes; false once no more are needed (the S9
     // record is complete, or the file was found wrong).
-    bool Feed(uint8_t c);
+    bool Feed(QByteArrayView bytes);
     // The file has ended.
     void Finish();
 
@@ -25,6 +26,7 @@ public:
 
 private:
     bool Wanted() const { return !FEndSeen && !FFinished && !Failed(); }
+    void AddToLine(QByteArrayView bytes);
     void CheckLine(bool atEndOfFile);
     void Fail(const QString &what);
 

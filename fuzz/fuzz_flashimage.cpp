@@ -3,7 +3,8 @@
 // byte before it), then any text as a file might hold it.
 //
 // A well-formed image reads exactly as written: every byte at its address,
-// the rest 0xFF, the used range as written, and it may be sent exactly when
+// the rest 0xFF (nothing left from the reading before), the used range as
+// written, and it may be sent exactly when
 // it has data in the program area. Any text reads without fault, or fails
 // only for data above address FFFF.
 #include "FlashImage.h"
@@ -24,8 +25,9 @@ const TMap erased = [] {
 TFlashImage image; // 64 KiB: one for every run
 TMap expected = erased; // erased again after each run, where it was written
 
-// Whatever was read, the bytes outside the used range were never written.
-void checkUsedRange()
+// Whatever was read, the bytes outside the used range were never written
+// (nor left from an earlier reading).
+void checkUntouchedOutsideUsedRange()
 {
     const uint32_t first = image.FirstUsedAddress(), last = image.LastUsedAddress();
     if (first > last) { // nothing written
@@ -42,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     TFuzzInput input(data, size);
     const uint8_t options = input.Byte();
+    // Comparing all 64 KiB of the map would be most of a run's time: the
+    // used range is compared on every input, the whole map when the options
+    // byte asks for it, one input in four.
+    const bool wholeMap = options & 4;
 
     // Our own image: records in input order, later ones over earlier ones.
     QByteArray text = options & 1 ? SRecordLine('0', 0, "pelta") : QByteArray();
@@ -66,9 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (options & 2)
         text.replace("\r\n", "\n");
     image.ReadHexData(text, QStringLiteral("image"));
-    FUZZ_CHECK(image.Bytes() == expected);
-    if (any)
+    if (wholeMap)
+        FUZZ_CHECK(image.Bytes() == expected);
+    if (any) {
         FUZZ_CHECK(image.FirstUsedAddress() == first && image.LastUsedAddress() == last);
+        FUZZ_CHECK(std::memcmp(image.Bytes().data() + first, expected.data() + first, last - first + 1) == 0);
+    } else {
+        FUZZ_CHECK(image.FirstUsedAddress() > image.LastUsedAddress());
+    }
     FUZZ_CHECK(image.MapError() == !(any && last >= FirstFirmwareAddress));
     if (any)
         std::memset(expected.data() + first, 0xFF, last - first + 1);
@@ -81,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(QByteArray(e.what()).contains("above address FFFF"));
         return 0;
     }
-    checkUsedRange();
+    if (wholeMap)
+        checkUntouchedOutsideUsedRange();
     // Only an image the strict check accepts, with data in the program
     // area, may be sent.
     if (!image.MapError())

@@ -29,6 +29,7 @@ private slots:
     void reads();
     void fileAndRangeErrors_data();
     void fileAndRangeErrors();
+    void readsAcrossBlocksAndAfresh();
 
 private:
     QString write(const QByteArray &content);
@@ -184,6 +185,36 @@ void TestFlashImage::fileAndRangeErrors()
     } catch (const EFlashImageError &e) {
         QVERIFY2(QString::fromLocal8Bit(e.what()).contains(message), e.what());
     }
+}
+
+// A file is read in blocks of 64 KiB: a record, and a CR LF pair, may be cut
+// by a block's end. And a second reading leaves nothing of the first.
+void TestFlashImage::readsAcrossBlocksAndAfresh()
+{
+    constexpr int block = 64 * 1024;
+    const QByteArray data = QByteArray::fromHex("00112233445566778899AABBCCDDEEFF");
+    const QByteArray record = S1(0x3100, data); // 44 characters with CR LF
+    TFlashImage image;
+
+    // The record starts 16 characters before the block's end.
+    image.ReadHexFile(write(QByteArray(block - 16, '\n') + record + S1(0xF000, "\x01") + S9()));
+    QVERIFY2(!image.MapError(), qPrintable(image.MapErrorReason()));
+    for (int n = 0; n < data.size(); ++n)
+        QCOMPARE(image.Memory(0x3100 + n), uint8_t(data.at(n)));
+    QCOMPARE(image.Memory(0xF000), uint8_t(1));
+
+    // The record's CR is the block's last character, its LF the next
+    // block's first: one line end, so the faulty record is the next line.
+    const int blankLines = block - (record.size() - 1);
+    QByteArray faulty = S1(0x3300, "\x02");
+    faulty[faulty.size() - 3] = faulty.at(faulty.size() - 3) == '0' ? '1' : '0'; // the checksum's last digit
+    image.ReadHexFile(write(QByteArray(blankLines, '\n') + S1(0x3200, data) + faulty + S9()));
+    QCOMPARE(image.MapErrorReason(), QStringLiteral("line %1: the checksum does not match").arg(blankLines + 2));
+    QCOMPARE(image.FirstUsedAddress(), 0x3200u);
+    QCOMPARE(image.LastUsedAddress(), 0x3300u);
+    for (uint32_t address = 0; address <= TFlashImage::MAXRAM; ++address)
+        if (address < 0x3200 || (address >= 0x3210 && address != 0x3300))
+            QVERIFY2(image.Memory(address) == 0xFF, qPrintable(QString::number(address, 16)));
 }
 
 QTEST_GUILESS_MAIN(TestFlashImage)
