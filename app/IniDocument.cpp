@@ -3,28 +3,39 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <numeric>
-
+#include <cstring>
 #include <stdexcept>
 
 namespace {
 
-const QByteArray Utf8ByteOrderMark("\xEF\xBB\xBF");
+constexpr QByteArrayView Utf8ByteOrderMark("\xEF\xBB\xBF");
 
-QString decode(const QByteArray &bytes)
+bool isPlainAscii(QByteArrayView bytes)
 {
-    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<uchar>(c) < 0x80; }))
-        return QString::fromLatin1(bytes);
-    // A byte order mark inside a line is a character of that line, not a
-    // mark to drop: dropping it would turn "\uFEFF[x=1" into a section.
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = utf8(bytes);
-    // An editor's Latin-1 comment ("; Größe") is no valid UTF-8.
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+    // One test for the whole line instead of one for each byte.
+    uchar all = 0;
+    for (const char c : bytes)
+        all |= static_cast<uchar>(c);
+    return all < 0x80;
 }
 
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+QString decode(QByteArrayView bytes)
+{
+    // An editor's Latin-1 comment ("; Größe") is no valid UTF-8.
+    if (!bytes.isValidUtf8())
+        return QString::fromLatin1(bytes);
+    if (!bytes.startsWith(Utf8ByteOrderMark))
+        return QString::fromUtf8(bytes);
+    // A byte order mark inside a line is a character of that line, not a
+    // mark to drop as fromUtf8 does: dropping it would turn "\uFEFF[x=1"
+    // into a section.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return utf8(bytes);
+}
+
+qsizetype find(QByteArrayView text, char c) { return text.indexOf(c); }
+qsizetype find(QStringView text, char c) { return text.indexOf(QLatin1Char(c)); }
 
 bool hasOuterBlanks(const QString &text)
 {
@@ -33,121 +44,169 @@ bool hasOuterBlanks(const QString &text)
 
 } // namespace
 
-TIniDocument::TIniDocument(const QByteArray &bytes)
+bool TIniDocument::TLine::Read(QByteArray lineBytes, qsizetype lineTextSize)
 {
-    qsizetype from = 0;
-    if (bytes.startsWith(Utf8ByteOrderMark)) {
-        FByteOrderMark = Utf8ByteOrderMark;
-        from = Utf8ByteOrderMark.size();
+    bytes = std::move(lineBytes);
+    textSize = lineTextSize;
+    if (textSize == 0) { // the commonest line of all: nothing more to look at
+        kind = TKind::Blank;
+        return false;
     }
-    FLines.reserve(bytes.count('\n') + 1);
-    bool lineEndKnown = false;
-    while (from < bytes.size()) {
-        const qsizetype newline = bytes.indexOf('\n', from);
-        if (newline < 0) {
-            FLines.append(Parse(bytes.sliced(from), TLineEnd::None));
-            break;
-        }
-        const bool crlf = newline > from && bytes.at(newline - 1) == '\r';
-        const qsizetype textEnd = crlf ? newline - 1 : newline;
-        FLines.append(Parse(bytes.sliced(from, textEnd - from), crlf ? TLineEnd::CRLF : TLineEnd::LF));
-        if (!lineEndKnown) {
-            FLineEnd = FLines.last().end;
-            lineEndKnown = true;
-        }
-        from = newline + 1;
-    }
+    const QByteArrayView text = QByteArrayView(bytes).first(textSize);
+    if (isPlainAscii(text))
+        return Classify(text);
+    // Never null: the line has a byte that is not ASCII.
+    decoded = decode(text);
+    return Classify(QStringView(decoded));
 }
 
-TIniDocument::TLine TIniDocument::Parse(QByteArray text, TLineEnd end)
+// The line's kind, name and value: `text` is its bytes or its decoded text.
+// Blanks are those of QChar::isSpace, which on ASCII bytes are the ones
+// that QByteArrayView::trimmed() drops.
+template <class TText> bool TIniDocument::TLine::Classify(TText text)
 {
-    TLine line;
-    line.text = std::move(text);
-    line.end = end;
-    const QString decoded = decode(line.text);
-    const QStringView trimmed = QStringView(decoded).trimmed();
-    if (trimmed.isEmpty()) {
-        line.kind = TKind::Blank;
-        return line;
+    const auto trimmed = [text](TText part) {
+        const TText inner = part.trimmed();
+        return TSpan{inner.data() - text.data(), inner.size()};
+    };
+    const TText line = text.trimmed();
+    if (line.isEmpty()) {
+        kind = TKind::Blank;
+        return false;
     }
-    if (trimmed.front() == u';' || trimmed.front() == u'#')
-        return line;
+    const auto first = line.front();
+    if (first == u';' || first == u'#')
+        return false;
     // "[Name]", and whatever follows the bracket (a comment) does not count.
-    if (trimmed.front() == u'[') {
-        const qsizetype close = trimmed.indexOf(u']');
-        if (close > 0) {
-            line.kind = TKind::Section;
-            line.name = trimmed.sliced(1, close - 1).trimmed().toString();
-        }
-        return line;
+    if (first == u'[') {
+        const qsizetype close = find(line, ']');
+        if (close < 0)
+            return false;
+        kind = TKind::Section;
+        name = trimmed(line.sliced(1, close - 1));
+        return true;
     }
-    const qsizetype eq = decoded.indexOf(u'=');
+    const qsizetype eq = find(text, '=');
     if (eq > 0) {
-        line.kind = TKind::Key;
-        line.name = QStringView(decoded).first(eq).trimmed().toString();
-        line.value = QStringView(decoded).sliced(eq + 1).trimmed().toString();
+        kind = TKind::Key;
+        name = trimmed(text.first(eq));
+        value = trimmed(text.sliced(eq + 1));
     }
-    return line;
+    return false;
+}
+
+TIniDocument::TIniDocument(const QByteArray &bytes) : FSource(bytes)
+{
+    QByteArrayView rest(FSource);
+    if (rest.startsWith(Utf8ByteOrderMark)) {
+        FByteOrderMark = true;
+        rest = rest.sliced(Utf8ByteOrderMark.size());
+    }
+    const qsizetype firstNewline = rest.indexOf('\n');
+    FCrLf = firstNewline > 0 && rest[firstNewline - 1] == '\r';
+    // Lines on pointers, found by memchr: a test for each line and not for
+    // each byte.
+    const char *at = rest.data();
+    const char *const end = at + rest.size();
+    // Room for every line and for the lines a write adds: moving the lines
+    // costs more than counting them.
+    qsizetype lines = 8;
+    for (const char *p = at; p != end && (p = static_cast<const char *>(std::memchr(p, '\n', end - p))); ++p)
+        ++lines;
+    FLines.reserve(lines);
+    while (at != end) {
+        const auto newline = static_cast<const char *>(std::memchr(at, '\n', end - at));
+        const char *const next = newline ? newline + 1 : end;
+        const char *const textEnd = !newline ? end : newline != at && newline[-1] == '\r' ? newline - 1 : newline;
+        // FSource is never changed, so a view into it stays valid as long as the document.
+        if (FLines.emplace_back().Read(QByteArray::fromRawData(at, next - at), textEnd - at))
+            FSections.push_back(FLines.size() - 1);
+        at = next;
+    }
 }
 
 QByteArray TIniDocument::Bytes() const
 {
-    QByteArray bytes;
-    bytes.reserve(FByteOrderMark.size() + std::accumulate(FLines.cbegin(), FLines.cend(), qsizetype(0),
-                                                          [](qsizetype n, const TLine &l) { return n + l.text.size() + 2; }));
-    bytes += FByteOrderMark;
+    if (!FWritten)
+        return FSource; // every line is still the bytes it was read from
+    qsizetype size = FByteOrderMark ? Utf8ByteOrderMark.size() : 0;
+    for (const TLine &line : FLines)
+        size += line.bytes.size();
+    QByteArray bytes(size, Qt::Uninitialized);
+    char *out = bytes.data();
+    if (FByteOrderMark) {
+        std::memcpy(out, Utf8ByteOrderMark.data(), Utf8ByteOrderMark.size());
+        out += Utf8ByteOrderMark.size();
+    }
     for (const TLine &line : FLines) {
-        bytes += line.text;
-        if (line.end == TLineEnd::CRLF)
-            bytes += "\r\n";
-        else if (line.end == TLineEnd::LF)
-            bytes += '\n';
+        std::memcpy(out, line.bytes.constData(), line.bytes.size());
+        out += line.bytes.size();
     }
     return bytes;
 }
 
-qsizetype TIniDocument::SectionLine(const QString &section) const
+QAnyStringView TIniDocument::Text(const TLine &line, TSpan span)
 {
-    for (qsizetype i = 0; i < FLines.size(); ++i)
-        if (FLines.at(i).kind == TKind::Section && sameName(FLines.at(i).name, section))
+    if (line.decoded.isNull())
+        return QLatin1StringView(line.bytes.constData() + span.from, span.size);
+    return QStringView(line.decoded).sliced(span.from, span.size);
+}
+
+bool TIniDocument::IsNamed(const TLine &line, const QString &name)
+{
+    return QAnyStringView::compare(Text(line, line.name), name, Qt::CaseInsensitive) == 0;
+}
+
+qsizetype TIniDocument::FindSection(const QString &section) const
+{
+    for (qsizetype i = 0; i < qsizetype(FSections.size()); ++i)
+        if (IsNamed(FLines[FSections[i]], section))
             return i;
     return -1;
 }
 
-qsizetype TIniDocument::SectionEnd(qsizetype sectionLine) const
+// The line after the section's last one.
+qsizetype TIniDocument::SectionEnd(qsizetype section) const
 {
-    qsizetype i = sectionLine + 1;
-    while (i < FLines.size() && FLines.at(i).kind != TKind::Section)
-        ++i;
-    return i;
+    return section + 1 < qsizetype(FSections.size()) ? FSections[section + 1] : qsizetype(FLines.size());
 }
 
-qsizetype TIniDocument::KeyLine(qsizetype sectionLine, const QString &key) const
+qsizetype TIniDocument::KeyLine(qsizetype section, const QString &key) const
 {
-    const qsizetype end = SectionEnd(sectionLine);
-    for (qsizetype i = sectionLine + 1; i < end; ++i)
-        if (FLines.at(i).kind == TKind::Key && sameName(FLines.at(i).name, key))
+    const qsizetype end = SectionEnd(section);
+    for (qsizetype i = FSections[section] + 1; i < end; ++i)
+        if (FLines[i].kind == TKind::Key && IsNamed(FLines[i], key))
             return i;
     return -1;
 }
 
 std::optional<QString> TIniDocument::Value(const QString &section, const QString &key) const
 {
-    const qsizetype sectionLine = SectionLine(section);
-    if (sectionLine < 0)
+    const qsizetype found = FindSection(section);
+    if (found < 0)
         return std::nullopt;
-    const qsizetype line = KeyLine(sectionLine, key);
+    const qsizetype line = KeyLine(found, key);
     if (line < 0)
         return std::nullopt;
-    return FLines.at(line).value;
+    return Text(FLines[line], FLines[line].value).toString();
 }
+
+QByteArrayView TIniDocument::LineEnd() const { return FCrLf ? "\r\n" : "\n"; }
 
 void TIniDocument::Insert(qsizetype at, const QByteArray &text)
 {
     // The line before a new one needs a line end of its own.
-    if (at > 0 && FLines.at(at - 1).end == TLineEnd::None)
-        FLines[at - 1].end = FLineEnd;
-    FLines.insert(at, Parse(text, FLineEnd));
+    if (at > 0 && FLines[at - 1].bytes.size() == FLines[at - 1].textSize)
+        FLines[at - 1].bytes.append(LineEnd()); // a copy: FSource stays as it was
+    QByteArray bytes = text;
+    bytes.append(LineEnd());
+    const bool section = FLines.emplace(FLines.begin() + at)->Read(std::move(bytes), text.size());
+    for (qsizetype &sectionLine : FSections)
+        if (sectionLine >= at)
+            ++sectionLine;
+    if (section)
+        FSections.insert(std::lower_bound(FSections.begin(), FSections.end(), at), at);
+    FWritten = true;
 }
 
 void TIniDocument::SetValue(const QString &section, const QString &key, const QString &value)
@@ -162,22 +221,27 @@ void TIniDocument::SetValue(const QString &section, const QString &key, const QS
         throw std::invalid_argument("This name or value cannot be written to an ini file.");
 
     const QByteArray entry = (key + u'=' + value).toUtf8();
-    const qsizetype sectionLine = SectionLine(section);
-    if (sectionLine < 0) {
-        const bool blankBefore = FLines.isEmpty() || FLines.last().kind == TKind::Blank;
+    const qsizetype found = FindSection(section);
+    if (found < 0) {
+        const bool blankBefore = FLines.empty() || FLines.back().kind == TKind::Blank;
         if (!blankBefore)
             Insert(FLines.size(), {}); // a blank line between sections
         Insert(FLines.size(), (u'[' + section + u']').toUtf8());
         Insert(FLines.size(), entry);
         return;
     }
-    if (const qsizetype line = KeyLine(sectionLine, key); line >= 0) {
-        FLines[line] = Parse(entry, FLines.at(line).end);
+    if (const qsizetype line = KeyLine(found, key); line >= 0) {
+        QByteArray bytes = entry;
+        bytes.append(QByteArrayView(FLines[line].bytes).sliced(FLines[line].textSize)); // its own line end
+        FLines[line] = TLine();
+        FLines[line].Read(std::move(bytes), entry.size()); // a key line still: no section moves
+        FWritten = true;
         return;
     }
     // After the section's last entry, before the blank lines that part it from the next.
-    qsizetype at = SectionEnd(sectionLine);
-    while (at > sectionLine + 1 && FLines.at(at - 1).kind == TKind::Blank)
+    const qsizetype sectionLine = FSections[found];
+    qsizetype at = SectionEnd(found);
+    while (at > sectionLine + 1 && FLines[at - 1].kind == TKind::Blank)
         --at;
     Insert(at, entry);
 }

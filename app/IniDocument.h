@@ -8,14 +8,16 @@
 // No file system here: TIniFile reads and writes the bytes.
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class TIniDocument {
 public:
+    // Shares `bytes` (no copy): the lines not written are read from them.
     explicit TIniDocument(const QByteArray &bytes = {});
 
     // The document as it is to be written.
@@ -32,22 +34,43 @@ public:
     void SetValue(const QString &section, const QString &key, const QString &value);
 
 private:
-    enum class TKind { Other, Blank, Section, Key };
-    enum class TLineEnd { None, LF, CRLF }; // None: a last line without one
-    struct TLine {
-        QByteArray text; // without its line end
-        TLineEnd end = TLineEnd::None;
-        TKind kind = TKind::Other;
-        QString name;  // section or key name
-        QString value; // a key's value, trimmed
+    enum class TKind : quint8 { Other, Blank, Section, Key };
+    // A stretch of a line's text, trimmed: a name or a value.
+    struct TSpan {
+        qsizetype from = 0;
+        qsizetype size = 0;
     };
-    static TLine Parse(QByteArray text, TLineEnd end);
-    qsizetype SectionLine(const QString &section) const;
-    qsizetype SectionEnd(qsizetype sectionLine) const;
-    qsizetype KeyLine(qsizetype sectionLine, const QString &key) const;
+    // Most lines are plain ASCII: they are read on their bytes, and only the
+    // others are decoded. A name or a value is a stretch of the one or the
+    // other, turned into a QString only when asked for.
+    struct TLine {
+        // Takes the line with its line end, and finds its kind, name and
+        // value. Returns whether it is a section line.
+        bool Read(QByteArray lineBytes, qsizetype lineTextSize);
+        template <class TText> bool Classify(TText text);
+
+        QByteArray bytes;       // with its line end; a view into FSource until written
+        qsizetype textSize = 0; // without the line end
+        QString decoded;        // the text where it is not plain ASCII, else null
+        TSpan name;             // section or key name
+        TSpan value;            // a key's value
+        TKind kind = TKind::Other;
+    };
+    static QAnyStringView Text(const TLine &line, TSpan span);
+    static bool IsNamed(const TLine &line, const QString &name);
+    // Sections by their place in FSections.
+    qsizetype FindSection(const QString &section) const;
+    qsizetype SectionEnd(qsizetype section) const;
+    qsizetype KeyLine(qsizetype section, const QString &key) const;
+    QByteArrayView LineEnd() const;
     void Insert(qsizetype at, const QByteArray &text);
 
-    QByteArray FByteOrderMark;
-    QList<TLine> FLines;
-    TLineEnd FLineEnd = TLineEnd::LF; // for new lines: the file's own
+    QByteArray FSource; // the bytes read, shared with the caller
+    bool FWritten = false;
+    bool FByteOrderMark = false;
+    bool FCrLf = false; // for new lines: the file's own line end
+    std::vector<TLine> FLines;
+    // The section lines in order, so that finding a section does not look
+    // at every line.
+    std::vector<qsizetype> FSections;
 };
