@@ -9,22 +9,30 @@
 #include <QList>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
 // The file's lines with their line ends, as a program that knows nothing of
-// ini files sees them: views into `bytes`, which outlives them.
-QList<QByteArrayView> linesOf(QByteArrayView bytes)
+// ini files sees them: views into `bytes`, which outlives them. A byte order
+// mark counts as a line of its own, one that no write may change.
+using TLines = std::vector<QByteArrayView>;
+TLines linesOf(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    QList<QByteArrayView> lines;
-    while (!bytes.isEmpty()) {
-        const qsizetype end = bytes.indexOf('\n');
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        lines.append(bytes.sliced(0, next));
-        bytes = bytes.sliced(next);
+    TLines lines;
+    qsizetype from = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        lines.push_back(bytes.first(3));
+        from = 3;
     }
+    for (qsizetype i = from; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            lines.push_back(bytes.sliced(from, i + 1 - from));
+            from = i + 1;
+        }
+    }
+    if (from < bytes.size())
+        lines.push_back(bytes.sliced(from));
     return lines;
 }
 
@@ -41,18 +49,19 @@ bool sameLine(QByteArrayView before, QByteArrayView after)
 // `after` is `before` with at most `replaced` lines changed and at most
 // three lines added in one place: every other line is kept byte for byte,
 // in order.
-bool untouchedLinesKept(const QList<QByteArrayView> &before, const QList<QByteArrayView> &after, int replaced)
+bool untouchedLinesKept(const TLines &before, const TLines &after, int replaced)
 {
-    qsizetype prefix = 0;
-    while (prefix < before.size() && prefix < after.size() && sameLine(before.at(prefix), after.at(prefix)))
+    const size_t total = before.size();
+    size_t prefix = 0;
+    while (prefix < total && prefix < after.size() && sameLine(before[prefix], after[prefix]))
         ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < before.size() - prefix && suffix < after.size() - prefix
-           && sameLine(before.at(before.size() - 1 - suffix), after.at(after.size() - 1 - suffix)))
+    size_t suffix = 0;
+    while (suffix < total - prefix && suffix < after.size() - prefix
+           && sameLine(before[total - 1 - suffix], after[after.size() - 1 - suffix]))
         ++suffix;
-    const qsizetype changedBefore = before.size() - prefix - suffix;
-    const qsizetype changedAfter = after.size() - prefix - suffix;
-    return changedBefore <= replaced && changedAfter <= changedBefore + 3;
+    const size_t changedBefore = total - prefix - suffix;
+    const size_t changedAfter = after.size() - prefix - suffix;
+    return changedBefore <= size_t(replaced) && changedAfter <= changedBefore + 3;
 }
 
 // Names as the fuzzer spells them, trimmed, without the characters that
@@ -72,11 +81,17 @@ QString nameOf(QByteArrayView piece, const char *refused)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     TFuzzInput input(data, size);
-    const QByteArray file = input.Bytes(input.Take<uint16_t>() % 4096);
+    // The document may keep the bytes it reads: they stay valid for this input.
+    const QByteArray file = input.Raw(input.Take<uint16_t>() % 4096);
     QList<std::pair<QString, QString>> probes; // names read before and after each write
+    QList<std::optional<QString>> values;      // what the document reads for each now
     TIniDocument document(file);
     FUZZ_CHECK(document.Bytes() == file);
 
+    // The bytes and lines after one write are those before the next.
+    QByteArray bytes = file;
+    TLines lines;
+    bool wrote = false;
     for (int write = 0; write < 2 && input.Remaining() > 0; ++write) {
         QString section = nameOf(input.PieceView(), "]");
         QString key = nameOf(input.PieceView(), "=");
@@ -84,33 +99,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         while (key.startsWith(u';') || key.startsWith(u'#') || key.startsWith(u'['))
             key = key.mid(1).trimmed();
         probes.append({section, key});
+        values.append(document.Value(section, key));
         if (key.isEmpty())
             continue;
 
-        QList<std::optional<QString>> valuesBefore;
-        for (const auto &[s, k] : probes)
-            valuesBefore.append(document.Value(s, k));
-        const QByteArray bytesBefore = document.Bytes();
-        const QList<QByteArrayView> linesBefore = linesOf(bytesBefore);
-        const bool keyExisted = document.Value(section, key).has_value();
+        if (!wrote)
+            lines = linesOf(bytes);
+        const bool keyExisted = values.last().has_value();
 
         document.SetValue(section, key, value);
+        wrote = true;
 
-        FUZZ_CHECK(document.Value(section, key) == value);
+        // The last probe is the key written: its value reads back.
         for (qsizetype i = 0; i < probes.size(); ++i) {
             const auto &[s, k] = probes.at(i);
             const bool written = s.compare(section, Qt::CaseInsensitive) == 0 && k.compare(key, Qt::CaseInsensitive) == 0;
-            FUZZ_CHECK(written || document.Value(s, k) == valuesBefore.at(i));
+            std::optional<QString> now = document.Value(s, k);
+            FUZZ_CHECK(written ? now == value : now == values.at(i));
+            values[i] = std::move(now);
         }
-        const QByteArray bytesAfter = document.Bytes();
-        FUZZ_CHECK(untouchedLinesKept(linesBefore, linesOf(bytesAfter), keyExisted ? 1 : 0));
+        QByteArray bytesAfter = document.Bytes();
+        TLines linesAfter = linesOf(bytesAfter);
+        FUZZ_CHECK(untouchedLinesKept(lines, linesAfter, keyExisted ? 1 : 0));
+        bytes = std::move(bytesAfter); // the same buffer: the views stay valid
+        lines = std::move(linesAfter);
     }
-    // What was written reads back the same from the bytes.
-    const QByteArray written = document.Bytes();
-    const TIniDocument reread(written);
-    FUZZ_CHECK(reread.Bytes() == written);
-    for (const auto &[s, k] : probes)
-        FUZZ_CHECK(reread.Value(s, k) == document.Value(s, k));
+    // What was written reads back the same from the bytes. Unwritten, they
+    // are the bytes the document was read from: reading them again would
+    // only repeat the same work.
+    const QByteArray written = bytes;
+    if (wrote) {
+        const TIniDocument reread(written);
+        FUZZ_CHECK(reread.Bytes() == written);
+        for (qsizetype i = 0; i < probes.size(); ++i)
+            FUZZ_CHECK(reread.Value(probes.at(i).first, probes.at(i).second) == values.at(i));
+    }
 
     // A section name that cannot stand on one line is refused, and nothing
     // is written: when the input's last byte asks for it, so that not every
