@@ -48,7 +48,7 @@ bool TIniDocument::TLine::Read(QByteArray lineBytes, qsizetype lineTextSize)
 {
     bytes = std::move(lineBytes);
     textSize = lineTextSize;
-    if (textSize == 0) { // the commonest line of all: nothing more to look at
+    if (textSize == 0) {
         kind = TKind::Blank;
         return false;
     }
@@ -108,8 +108,8 @@ TIniDocument::TIniDocument(const QByteArray &bytes) : FSource(bytes)
     // each byte.
     const char *at = rest.data();
     const char *const end = at + rest.size();
-    // Room for every line and for the lines a write adds: moving the lines
-    // costs more than counting them.
+    // Room for every line and for the lines a few writes add: moving the
+    // lines costs more than counting them.
     qsizetype lines = 8;
     for (const char *p = at; p != end && (p = static_cast<const char *>(std::memchr(p, '\n', end - p))); ++p)
         ++lines;
@@ -119,8 +119,13 @@ TIniDocument::TIniDocument(const QByteArray &bytes) : FSource(bytes)
         const char *const next = newline ? newline + 1 : end;
         const char *const textEnd = !newline ? end : newline != at && newline[-1] == '\r' ? newline - 1 : newline;
         // FSource is never changed, so a view into it stays valid as long as the document.
-        if (FLines.emplace_back().Read(QByteArray::fromRawData(at, next - at), textEnd - at))
+        TLine &line = FLines.emplace_back();
+        if (textEnd == at) { // the commonest line of all, known by a test of pointers
+            line.bytes = QByteArray::fromRawData(at, next - at);
+            line.kind = TKind::Blank;
+        } else if (line.Read(QByteArray::fromRawData(at, next - at), textEnd - at)) {
             FSections.push_back(FLines.size() - 1);
+        }
         at = next;
     }
 }
