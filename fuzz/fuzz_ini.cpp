@@ -8,6 +8,7 @@
 
 #include <QList>
 
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -20,19 +21,18 @@ using TLines = std::vector<QByteArrayView>;
 TLines linesOf(QByteArrayView bytes)
 {
     TLines lines;
-    qsizetype from = 0;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         lines.push_back(bytes.first(3));
-        from = 3;
+        bytes = bytes.sliced(3);
     }
-    for (qsizetype i = from; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n') {
-            lines.push_back(bytes.sliced(from, i + 1 - from));
-            from = i + 1;
-        }
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    while (at != end) {
+        const auto newline = static_cast<const char *>(std::memchr(at, '\n', end - at));
+        const char *const next = newline ? newline + 1 : end;
+        lines.emplace_back(at, next - at);
+        at = next;
     }
-    if (from < bytes.size())
-        lines.push_back(bytes.sliced(from));
     return lines;
 }
 
