@@ -18,6 +18,7 @@
 class TIniDocument {
 public:
     // Shares `bytes` (no copy): the lines not written are read from them.
+    // Bytes made by QByteArray::fromRawData must outlive the document.
     explicit TIniDocument(const QByteArray &bytes = {});
 
     // The document as it is to be written.
