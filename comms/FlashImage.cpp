@@ -1,6 +1,7 @@
 #include "FlashImage.h"
 
 #include "SRecordChecker.h"
+#include "UpperHexDigits.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,18 +112,14 @@ public:
     }
 
 private:
-    // What a character is to the reader, looked up rather than compared:
-    // the reader runs over every byte of the file. Digits and letters A to F
-    // stand for their values; the other characters it takes are "S" and the
-    // end mark; it skips the rest.
+    // What a character is to the reader: digits and letters A to F stand
+    // for their values; the other characters it takes are "S" and the end
+    // mark; it skips the rest.
     static constexpr uint8_t Skipped = 0xFF, RecordStart = 0x10, End = 0x11;
     static constexpr std::array<uint8_t, 256> CharKinds = [] {
         std::array<uint8_t, 256> kinds{};
-        kinds.fill(Skipped);
-        for (int c = '0'; c <= '9'; ++c)
-            kinds[c] = static_cast<uint8_t>(c - '0');
-        for (int c = 'A'; c <= 'F'; ++c)
-            kinds[c] = static_cast<uint8_t>(c - 'A' + 10);
+        for (int c = 0; c < 256; ++c)
+            kinds[c] = UpperHexValues[c] == NoHexDigit ? Skipped : UpperHexValues[c];
         kinds['S'] = RecordStart;
         kinds[EndMark] = End;
         return kinds;

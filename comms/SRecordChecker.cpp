@@ -1,7 +1,7 @@
 #include "SRecordChecker.h"
+#include "UpperHexDigits.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {
@@ -23,21 +23,9 @@ qsizetype lineStop(QByteArrayView bytes)
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLowerHex(char c) { return c >= 'a' && c <= 'f'; }
 
-// The value of each upper-case hexadecimal digit; NoDigit for every other
-// character, so that a record's digits are checked by or-ing their values
-// instead of comparing each one.
-constexpr uint8_t NoDigit = 0x10;
-constexpr std::array<uint8_t, 256> DigitValues = [] {
-    std::array<uint8_t, 256> values{};
-    values.fill(NoDigit);
-    for (int c = '0'; c <= '9'; ++c)
-        values[c] = static_cast<uint8_t>(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c)
-        values[c] = static_cast<uint8_t>(c - 'A' + 10);
-    return values;
-}();
-
-unsigned hexValue(char c) { return DigitValues[static_cast<uint8_t>(c)]; }
+// A digit's value, NoHexDigit for any other character: a record's digits
+// are checked by or-ing their values instead of comparing each one.
+unsigned hexValue(char c) { return UpperHexValues[static_cast<uint8_t>(c)]; }
 
 // The count that just covers a record's address and its checksum.
 int smallestCount(char type)
@@ -149,11 +137,11 @@ void TSRecordChecker::CheckLine(bool atEndOfFile)
         return;
     }
     const QByteArrayView digits = line.sliced(2);
-    unsigned anyNoDigit = 0;
+    unsigned anyNonDigit = 0;
     for (const char c : digits)
-        anyNoDigit |= hexValue(c);
-    if (anyNoDigit & NoDigit) {
-        const char c = *std::find_if(digits.begin(), digits.end(), [](char c) { return hexValue(c) == NoDigit; });
+        anyNonDigit |= hexValue(c);
+    if (anyNonDigit & NoHexDigit) {
+        const char c = *std::find_if(digits.begin(), digits.end(), [](char c) { return hexValue(c) == NoHexDigit; });
         Fail(isLowerHex(c) ? QStringLiteral("lower-case hexadecimal digits")
                            : QStringLiteral("%1 inside a record").arg(shown(c)));
         return;
