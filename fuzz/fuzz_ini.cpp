@@ -10,58 +10,91 @@
 
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
-// The file's lines with their line ends, as a program that knows nothing of
-// ini files sees them: views into `bytes`, which outlives them. A byte order
-// mark counts as a line of its own, one that no write may change.
-using TLines = std::vector<QByteArrayView>;
-TLines linesOf(QByteArrayView bytes)
+constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
+
+// The bytes that `a` and `b` begin with in common, found by halving with
+// memcmp: a loop over the bytes would call the fuzzer for each of them.
+qsizetype commonPrefix(QByteArrayView a, QByteArrayView b)
 {
-    TLines lines;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        lines.push_back(bytes.first(3));
-        bytes = bytes.sliced(3);
+    qsizetype same = 0, most = std::min(a.size(), b.size());
+    while (same < most) {
+        const qsizetype mid = same + (most - same + 1) / 2;
+        if (std::memcmp(a.data() + same, b.data() + same, mid - same) == 0)
+            same = mid;
+        else
+            most = mid - 1;
     }
-    const char *at = bytes.data();
-    const char *const end = at + bytes.size();
-    while (at != end) {
-        const auto newline = static_cast<const char *>(std::memchr(at, '\n', end - at));
-        const char *const next = newline ? newline + 1 : end;
-        lines.emplace_back(at, next - at);
-        at = next;
-    }
-    return lines;
+    return same;
 }
 
-bool endsLine(QByteArrayView line) { return line.endsWith('\n'); }
-
-// Whether `after` holds the line `before` as it was, or with the line end
-// that a last line gains when a line is added behind it.
-bool sameLine(QByteArrayView before, QByteArrayView after)
+// The same for the bytes they end with.
+qsizetype commonSuffix(QByteArrayView a, QByteArrayView b)
 {
-    return after == before
-           || (!endsLine(before) && endsLine(after) && after.startsWith(before) && after.size() <= before.size() + 2);
+    qsizetype same = 0, most = std::min(a.size(), b.size());
+    while (same < most) {
+        const qsizetype mid = same + (most - same + 1) / 2;
+        if (std::memcmp(a.end() - mid, b.end() - mid, mid - same) == 0)
+            same = mid;
+        else
+            most = mid - 1;
+    }
+    return same;
+}
+
+// Whether a line of `text` starts at `at`: `from` is taken as one.
+bool startsLine(QByteArrayView text, qsizetype from, qsizetype at)
+{
+    return at == from || at == text.size() || text[at - 1] == '\n';
+}
+
+// The lines of `text` between `from` and `to`, which start lines.
+qsizetype linesIn(QByteArrayView text, qsizetype from, qsizetype to)
+{
+    qsizetype lines = 0;
+    for (const char *at = text.data() + from, *end = text.data() + to;
+         (at = static_cast<const char *>(std::memchr(at, '\n', end - at))); ++at)
+        ++lines;
+    return lines + (to == text.size() && to > from && text[to - 1] != '\n');
 }
 
 // `after` is `before` with at most `replaced` lines changed and at most
 // three lines added in one place: every other line is kept byte for byte,
-// in order.
-bool untouchedLinesKept(const TLines &before, const TLines &after, int replaced)
+// in order, and so is a byte order mark. Lines are seen as a program that
+// knows nothing of ini files sees them: each ends after its "\n". The last
+// line may gain a line end, when a line is added behind it.
+bool untouchedLinesKept(QByteArrayView before, QByteArrayView after, qsizetype replaced)
 {
-    const size_t total = before.size();
-    size_t prefix = 0;
-    while (prefix < total && prefix < after.size() && sameLine(before[prefix], after[prefix]))
-        ++prefix;
-    size_t suffix = 0;
-    while (suffix < total - prefix && suffix < after.size() - prefix
-           && sameLine(before[total - 1 - suffix], after[after.size() - 1 - suffix]))
-        ++suffix;
-    const size_t changedBefore = total - prefix - suffix;
-    const size_t changedAfter = after.size() - prefix - suffix;
-    return changedBefore <= size_t(replaced) && changedAfter <= changedBefore + 3;
+    if (before.startsWith(ByteOrderMark) != after.startsWith(ByteOrderMark))
+        return false;
+    if (before.startsWith(ByteOrderMark)) { // a line of its own
+        before = before.sliced(ByteOrderMark.size());
+        after = after.sliced(ByteOrderMark.size());
+    }
+    // The lines both begin with: those that end within their common bytes.
+    const qsizetype prefix = commonPrefix(before, after);
+    qsizetype kept = before.first(prefix).lastIndexOf('\n') + 1;
+    qsizetype keptAfter = kept;
+    if (prefix == before.size() && kept < prefix) {
+        const QByteArrayView gained = after.sliced(prefix);
+        if (gained.startsWith("\n") || gained.startsWith("\r\n")) {
+            kept = prefix;
+            keptAfter = prefix + gained.indexOf('\n') + 1;
+        }
+    }
+    // The lines both end with, behind those: from a line start in both.
+    const qsizetype suffix = commonSuffix(before.sliced(kept), after.sliced(keptAfter));
+    qsizetype tail = before.size() - suffix;
+    if (!startsLine(before, kept, tail) || !startsLine(after, keptAfter, after.size() - suffix)) {
+        const void *newline = std::memchr(before.data() + tail, '\n', suffix);
+        tail = newline ? static_cast<const char *>(newline) - before.data() + 1 : before.size();
+    }
+    const qsizetype tailAfter = tail + (after.size() - before.size());
+    const qsizetype changedBefore = linesIn(before, kept, tail);
+    const qsizetype changedAfter = linesIn(after, keptAfter, tailAfter);
+    return changedBefore <= replaced && changedAfter <= changedBefore + 3;
 }
 
 // Names as the fuzzer spells them, trimmed, without the characters that
@@ -88,9 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TIniDocument document(file);
     FUZZ_CHECK(document.Bytes() == file);
 
-    // The bytes and lines after one write are those before the next.
+    // The bytes after one write are those before the next.
     QByteArray bytes = file;
-    TLines lines;
     bool wrote = false;
     for (int write = 0; write < 2 && input.Remaining() > 0; ++write) {
         QString section = nameOf(input.PieceView(), "]");
@@ -103,8 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (key.isEmpty())
             continue;
 
-        if (!wrote)
-            lines = linesOf(bytes);
         const bool keyExisted = values.last().has_value();
 
         document.SetValue(section, key, value);
@@ -119,10 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             values[i] = std::move(now);
         }
         QByteArray bytesAfter = document.Bytes();
-        TLines linesAfter = linesOf(bytesAfter);
-        FUZZ_CHECK(untouchedLinesKept(lines, linesAfter, keyExisted ? 1 : 0));
-        bytes = std::move(bytesAfter); // the same buffer: the views stay valid
-        lines = std::move(linesAfter);
+        FUZZ_CHECK(untouchedLinesKept(bytes, bytesAfter, keyExisted ? 1 : 0));
+        bytes = std::move(bytesAfter);
     }
     // What was written reads back the same from the bytes. Unwritten, they
     // are the bytes the document was read from: reading them again would
