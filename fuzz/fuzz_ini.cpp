@@ -8,6 +8,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -15,33 +16,16 @@ namespace {
 
 constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
 
-// The bytes that `a` and `b` begin with in common, found by halving with
-// memcmp: a loop over the bytes would call the fuzzer for each of them.
+// The bytes that `a` and `b` begin with in common.
 qsizetype commonPrefix(QByteArrayView a, QByteArrayView b)
 {
-    qsizetype same = 0, most = std::min(a.size(), b.size());
-    while (same < most) {
-        const qsizetype mid = same + (most - same + 1) / 2;
-        if (std::memcmp(a.data() + same, b.data() + same, mid - same) == 0)
-            same = mid;
-        else
-            most = mid - 1;
-    }
-    return same;
+    return std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
 }
 
 // The same for the bytes they end with.
 qsizetype commonSuffix(QByteArrayView a, QByteArrayView b)
 {
-    qsizetype same = 0, most = std::min(a.size(), b.size());
-    while (same < most) {
-        const qsizetype mid = same + (most - same + 1) / 2;
-        if (std::memcmp(a.end() - mid, b.end() - mid, mid - same) == 0)
-            same = mid;
-        else
-            most = mid - 1;
-    }
-    return same;
+    return std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first - a.rbegin();
 }
 
 // Whether a line of `text` starts at `at`: `from` is taken as one.
