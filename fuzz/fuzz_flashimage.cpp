@@ -4,9 +4,8 @@
 //
 // A well-formed image reads exactly as written: every byte at its address,
 // the rest 0xFF (nothing left from the reading before), the used range as
-// written, and it may be sent exactly when
-// it has data in the program area. Any text reads without fault, or fails
-// only for data above address FFFF.
+// written, and it may be sent exactly when it has data in the program area.
+// Any text reads without fault, or fails only for data above address FFFF.
 #include "FlashImage.h"
 #include "FuzzCheck.h"
 #include "SRecordFile.h"
